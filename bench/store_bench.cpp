@@ -1,0 +1,75 @@
+// Stored-settings costs: a read from the in-memory copy, and the end-of-frame commit of a level start's
+// five writes to a WAL file (synchronous=NORMAL) in a temporary folder.
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/store/StoredSettings.h"
+
+static std::string makeTempFolder() {
+    const std::string pattern =
+        (std::filesystem::temp_directory_path() / "shoreline-store-bench-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data())) throw std::runtime_error("cannot make a temporary folder");
+    return buffer.data();
+}
+
+static void fillLikeAPlayedGame(StoredSettings& store) {
+    for (int i = 1; i <= 14; ++i)
+        store.setInt("stage" + std::to_string(i), i % 4);
+    for (int i = 0; i < 14; ++i)
+        store.setInt("Vehicle model " + std::to_string(i), i % 2);
+    for (const char* key :
+         {"Money", "Levels_completed", "level_selected", "musicbool", "done", "Car", "number"})
+        store.setInt(key, 3);
+}
+
+static void BM_GetInt(benchmark::State& state) {
+    auto store = StoredSettings::open(":memory:");
+    fillLikeAPlayedGame(*store);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->getInt("Levels_completed"));
+}
+BENCHMARK(BM_GetInt);
+
+static void BM_GetIntNeverWritten(benchmark::State& state) {
+    auto store = StoredSettings::open(":memory:");
+    fillLikeAPlayedGame(*store);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->getInt("RewardVideo"));
+}
+BENCHMARK(BM_GetIntNeverWritten);
+
+static void BM_CommitFiveWrites(benchmark::State& state) {
+    const std::string folder = makeTempFolder();
+    {
+        auto store = StoredSettings::open(folder + "/settings.db");
+        if (!store) throw std::runtime_error("cannot open the bench store");
+        fillLikeAPlayedGame(*store);
+        store->commit();
+        int32_t value = 0;
+        for (auto _ : state) {
+            ++value; // a new value each time, so every write really goes to the file
+            for (const char* key : {"Pause", "LevelClear", "GameOver", "RewardVideo", "Load"})
+                store->setInt(key, value);
+            if (!store->commit()) state.SkipWithError(store->lastError().c_str());
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_CommitFiveWrites)->Unit(benchmark::kMicrosecond);
+
+static void BM_CommitNothingPending(benchmark::State& state) {
+    auto store = StoredSettings::open(":memory:");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->commit());
+}
+BENCHMARK(BM_CommitNothingPending);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,5 @@
+#include "game/register.h"
+
+#include "flow/register.h"
+
+void registerGame(Registry& registry) { registerFlow(registry); }

@@ -1,0 +1,414 @@
+#include "platform/store/StoredSettings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+static constexpr int busyTimeoutMs = 200;
+static constexpr const char* sideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+static bool isMemoryPath(const std::string& path) {
+    return path == ":memory:";
+}
+
+/** Corruption and "not a database" mean the file itself is bad; any other failure may pass. */
+static bool meansDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+/**
+ * True when the file at `path` has content that does not start like an SQLite database. Checked before SQLite
+ * sees the file, because SQLite would rebuild side files of a stray WAL next to it.
+ */
+static bool lacksDatabaseHeader(const std::string& path) {
+    static constexpr char header[] = "SQLite format 3"; // with its terminating zero: 16 bytes
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false; // missing or unreadable: SQLite makes it or says why not
+    char start[sizeof header] = {};
+    in.read(start, sizeof start);
+    const std::streamsize got = in.gcount();
+    return got > 0 && (got < static_cast<std::streamsize>(sizeof start) ||
+                       !std::equal(start, start + sizeof start, header));
+}
+
+static std::string describeError(sqlite3* db, int code) {
+    if (db) return fmt::format("{} (SQLite error {})", sqlite3_errmsg(db), code);
+    return fmt::format("{} (SQLite error {})", sqlite3_errstr(code), code);
+}
+
+/** Runs `sql` to the end; `firstText`, when given, receives the first column of the first row. */
+static int runSql(sqlite3* db, const char* sql, std::string* firstText = nullptr) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    if (rc != SQLITE_OK) return rc;
+    bool first = true;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        if (first && firstText) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+            *firstText = text ? text : "";
+        }
+        first = false;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+static std::string utcStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    return fmt::format("{:%Y%m%d-%H%M%S}", fmt::gmtime(now));
+}
+
+static bool exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+/**
+ * Renames `from` to `to` unless `to` exists. A hard link makes the check and the move one step where the file
+ * system has them; elsewhere the name is checked first. Sets `taken` when `to` exists.
+ */
+static std::error_code moveWithoutReplacing(const std::string& from, const std::string& to, bool& taken) {
+    taken = false;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) == 0) return {};
+        return {errno, std::generic_category()};
+    }
+    const int linkError = errno;
+    if (linkError == EEXIST) {
+        taken = true;
+        return {};
+    }
+    if (linkError != EPERM && linkError != ENOTSUP && linkError != EOPNOTSUPP && linkError != EMLINK &&
+        linkError != ENOSYS && linkError != EXDEV) {
+        return {linkError, std::generic_category()};
+    }
+    if (exists(to)) {
+        taken = true;
+        return {};
+    }
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    return ec;
+}
+
+/**
+ * Moves the damaged file at `path` and its side files to a free "<path>.damaged-<stamp>" name, returned in
+ * `aside`. False (with `problem` set) when something could not be moved.
+ */
+static bool moveAside(const std::string& path, std::string& aside, std::string& problem) {
+    const std::string base = path + ".damaged-" + utcStamp();
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const std::string candidate = attempt == 1 ? base : fmt::format("{}.{}", base, attempt);
+        bool sideTaken = false;
+        for (const char* suffix : sideSuffixes)
+            sideTaken = sideTaken || exists(candidate + suffix);
+        if (sideTaken) continue;
+        bool taken = false;
+        if (const std::error_code ec = moveWithoutReplacing(path, candidate, taken)) {
+            problem = fmt::format("cannot move \"{}\" to \"{}\": {}", path, candidate, ec.message());
+            return false;
+        }
+        if (taken) continue;
+        aside = candidate;
+        // A stale journal or WAL left at the path would be played back into the fresh store.
+        for (const char* suffix : sideSuffixes) {
+            const std::string side = path + suffix;
+            if (!exists(side)) continue;
+            const std::error_code ec = moveWithoutReplacing(side, candidate + suffix, taken);
+            if (ec || taken) {
+                problem = fmt::format("moved \"{}\" to \"{}\" but cannot move \"{}\" along: {}", path,
+                                      candidate, side, ec ? ec.message() : "target exists");
+                return false;
+            }
+        }
+        return true;
+    }
+    problem = fmt::format("no free name to move \"{}\" aside", path);
+    return false;
+}
+
+std::unique_ptr<StoredSettings> StoredSettings::open(const std::string& path, std::string* message) {
+    auto store = std::make_unique<StoredSettings>(Passkey{});
+    store->path_ = path;
+    std::string problem;
+    auto fail = [&](const std::string& text) {
+        if (message) *message = text;
+        return std::unique_ptr<StoredSettings>();
+    };
+    if (path.empty()) return fail("cannot open the stored settings: no file name given");
+
+    if (!isMemoryPath(path)) {
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        std::error_code ec;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+            std::filesystem::create_directories(folder, ec);
+            if (ec) {
+                return fail(fmt::format("cannot create the folder \"{}\" for the stored settings: {}",
+                                        folder.string(), ec.message()));
+            }
+        }
+    }
+
+    Outcome outcome = store->connect(problem);
+    if (outcome == Outcome::Damaged && !isMemoryPath(path)) {
+        store->disconnect();
+        std::string aside;
+        std::string moveProblem;
+        if (!moveAside(path, aside, moveProblem)) {
+            return fail(fmt::format("the stored settings file \"{}\" is damaged ({}), and {}", path, problem,
+                                    moveProblem));
+        }
+        store->message_ =
+            fmt::format("the stored settings file \"{}\" was damaged ({}); it was moved to \"{}\" "
+                        "and a fresh store was started at \"{}\"",
+                        path, problem, aside, path);
+        problem.clear();
+        outcome = store->connect(problem);
+    }
+    if (outcome != Outcome::Ready) {
+        std::string text = fmt::format("cannot open the stored settings file \"{}\": {}", path, problem);
+        if (!store->message_.empty()) text = store->message_ + "; then " + text;
+        return fail(text);
+    }
+    if (message) *message = store->message_;
+    return store;
+}
+
+std::string StoredSettings::defaultPath() {
+    const char* explicitPath = std::getenv("SHORELINE_STORE");
+    if (explicitPath && *explicitPath) return explicitPath;
+    const std::string file = "shoreline/settings.db";
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && *dataHome == '/') return fmt::format("{}/{}", dataHome, file);
+    const char* home = std::getenv("HOME");
+    if (home && *home) return fmt::format("{}/.local/share/{}", home, file);
+    return file;
+}
+
+StoredSettings::StoredSettings(Passkey)
+    : db_(nullptr, sqlite3_close_v2), begin_(nullptr, sqlite3_finalize), upsert_(nullptr, sqlite3_finalize),
+      end_(nullptr, sqlite3_finalize), rollback_(nullptr, sqlite3_finalize) {}
+
+StoredSettings::~StoredSettings() {
+    if (db_) commit();
+    disconnect();
+}
+
+int32_t StoredSettings::getInt(std::string_view key, int32_t fallback) const {
+    const auto found = values_.find(key);
+    return found == values_.end() ? fallback : found->second.value;
+}
+
+void StoredSettings::setInt(std::string_view key, int32_t value) {
+    auto found = values_.find(key);
+    if (found == values_.end()) {
+        found = values_.emplace(std::string(key), Entry{value, false}).first;
+    } else if (found->second.value == value) {
+        return; // the file holds this value already, or will with the write that is queued
+    }
+    found->second.value = value;
+    if (!found->second.pending) {
+        found->second.pending = true;
+        pending_.push_back(&*found);
+    }
+}
+
+bool StoredSettings::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+std::vector<std::pair<std::string, int32_t>> StoredSettings::all() const {
+    std::vector<std::pair<std::string, int32_t>> result;
+    result.reserve(values_.size());
+    for (const auto& [key, entry] : values_)
+        result.emplace_back(key, entry.value);
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+bool StoredSettings::runStatement(sqlite3_stmt* statement) {
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+    error_ =
+        fmt::format("cannot save the stored settings to \"{}\": {}", path_, describeError(db_.get(), rc));
+    return false;
+}
+
+bool StoredSettings::commit() {
+    if (pending_.empty()) {
+        error_.clear();
+        return true;
+    }
+    if (!db_) {
+        error_ = fmt::format("cannot save the stored settings to \"{}\": the store is closed", path_);
+        return false;
+    }
+    bool ok = runStatement(begin_.get());
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+        const std::string& key = (*it)->first;
+        sqlite3_bind_text(upsert_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert_.get(), 2, (*it)->second.value);
+        ok = runStatement(upsert_.get());
+    }
+    sqlite3_clear_bindings(upsert_.get());
+    if (ok) ok = runStatement(end_.get());
+    if (!ok) {
+        // A failed statement or COMMIT may leave the transaction open; undo it so that nothing half-done
+        // stays.
+        if (!sqlite3_get_autocommit(db_.get())) {
+            sqlite3_step(rollback_.get());
+            sqlite3_reset(rollback_.get());
+        }
+        return false;
+    }
+    for (auto* entry : pending_)
+        entry->second.pending = false;
+    pending_.clear();
+    error_.clear();
+    return true;
+}
+
+void StoredSettings::disconnect() {
+    begin_.reset();
+    upsert_.reset();
+    end_.reset();
+    rollback_.reset();
+    db_.reset();
+}
+
+StoredSettings::Outcome StoredSettings::connect(std::string& problem) {
+    values_.clear();
+    pending_.clear();
+    if (!isMemoryPath(path_) && lacksDatabaseHeader(path_)) {
+        problem = "it is not an SQLite database";
+        return Outcome::Damaged;
+    }
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db_.reset(raw); // a handle comes back even when opening fails, and must be closed
+    if (rc != SQLITE_OK) {
+        problem = describeError(raw, rc);
+        return meansDamage(rc) ? Outcome::Damaged : Outcome::Failed;
+    }
+    sqlite3* db = db_.get();
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    // Until the file has proven sound nothing may be written to it, not even a checkpoint when closing, so
+    // that a damaged file is moved aside exactly as it was found.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        problem = "the file cannot be written";
+        return Outcome::Failed;
+    }
+
+    std::string verdict;
+    rc = runSql(db, "PRAGMA quick_check", &verdict);
+    if (rc != SQLITE_OK) {
+        problem = describeError(db, rc);
+        return meansDamage(rc) ? Outcome::Damaged : Outcome::Failed;
+    }
+    if (verdict != "ok") {
+        problem = "integrity check failed: " + verdict;
+        return Outcome::Damaged;
+    }
+
+    if (const Outcome loaded = loadValues(problem); loaded != Outcome::Ready) return loaded;
+
+    std::string mode;
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                            "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value INTEGER)"}) {
+        rc = runSql(db, sql);
+        if (rc != SQLITE_OK) {
+            problem = describeError(db, rc);
+            // After a clean check, a plain SQL error here means a schema object of ours is of the wrong kind.
+            return meansDamage(rc) || (rc & 0xff) == SQLITE_ERROR ? Outcome::Damaged : Outcome::Failed;
+        }
+    }
+    if (const Outcome prepared = prepareStatements(problem); prepared != Outcome::Ready) return prepared;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return Outcome::Ready;
+}
+
+StoredSettings::Outcome StoredSettings::loadValues(std::string& problem) {
+    sqlite3* db = db_.get();
+    // The table must be exactly ours: a key column that is the primary key and a value column.
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('settings')", -1, &raw, nullptr);
+    Statement columns(raw, sqlite3_finalize);
+    if (rc != SQLITE_OK) {
+        problem = describeError(db, rc);
+        return meansDamage(rc) ? Outcome::Damaged : Outcome::Failed;
+    }
+    std::vector<std::pair<std::string, int>> found;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        found.emplace_back(name ? name : "", sqlite3_column_int(raw, 1));
+    }
+    if (rc != SQLITE_DONE) {
+        problem = describeError(db, rc);
+        return meansDamage(rc) ? Outcome::Damaged : Outcome::Failed;
+    }
+    if (found.empty()) return Outcome::Ready; // a new file: the table is made next
+    const std::vector<std::pair<std::string, int>> expected = {{"key", 1}, {"value", 0}};
+    if (found != expected) {
+        problem = "its settings table does not have the columns (key TEXT PRIMARY KEY, value INTEGER)";
+        return Outcome::Damaged;
+    }
+
+    rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &raw, nullptr);
+    Statement rows(raw, sqlite3_finalize);
+    if (rc != SQLITE_OK) {
+        problem = describeError(db, rc);
+        return meansDamage(rc) ? Outcome::Damaged : Outcome::Failed;
+    }
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        const int keyBytes = sqlite3_column_bytes(raw, 0);
+        const sqlite3_int64 value = sqlite3_column_int64(raw, 1);
+        if (sqlite3_column_type(raw, 0) != SQLITE_TEXT || sqlite3_column_type(raw, 1) != SQLITE_INTEGER ||
+            value < INT32_MIN || value > INT32_MAX) {
+            problem = fmt::format("the entry \"{}\" is not a text key with a 32-bit integer value",
+                                  key ? std::string_view(key, static_cast<std::size_t>(keyBytes)) : "");
+            return Outcome::Damaged;
+        }
+        values_.emplace(std::string(key, static_cast<std::size_t>(keyBytes)),
+                        Entry{static_cast<int32_t>(value), false});
+    }
+    if (rc != SQLITE_DONE) {
+        problem = describeError(db, rc);
+        return meansDamage(rc) ? Outcome::Damaged : Outcome::Failed;
+    }
+    return Outcome::Ready;
+}
+
+StoredSettings::Outcome StoredSettings::prepareStatements(std::string& problem) {
+    const std::pair<Statement*, const char*> wanted[] = {
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&upsert_, "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+                   "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+        {&end_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
+    };
+    for (const auto& [statement, sql] : wanted) {
+        sqlite3_stmt* raw = nullptr;
+        const int rc = sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        statement->reset(raw);
+        if (rc != SQLITE_OK) {
+            problem = describeError(db_.get(), rc);
+            return meansDamage(rc) || (rc & 0xff) == SQLITE_ERROR ? Outcome::Damaged : Outcome::Failed;
+        }
+    }
+    return Outcome::Ready;
+}
