@@ -283,17 +283,14 @@ SceneObject& Engine::cloneInto(const SceneObject& src, Scene& target, SceneObjec
     return o;
 }
 
-SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* parent) {
+SceneObject& Engine::copyOf(const SceneObject& original, SceneObject* parent,
+                           const std::function<void(SceneObject&)>& place) {
     Scene& target = parent ? parent->scene() : *active_;
     std::map<const Trackable*, Trackable*> map;
     std::vector<std::pair<Behaviour*, Behaviour*>> pairs;
     SceneObject& copy = cloneInto(original, target, parent, map, pairs);
-    if (!parent) {
-        // A root copy keeps the original's world placement.
-        copy.transform.setLocalPosition(original.transform.position());
-        copy.transform.setLocalRotation(original.transform.rotation());
-        copy.transform.setLocalScale(original.transform.lossyScale());
-    }
+    place(copy);
+    // Fields are copied once every copied object exists, so references into the copy can be remapped.
     MapRemap remap(map);
     for (auto& [dst, src] : pairs) {
         std::vector<FieldAccess> d = fieldsOf(*dst), s = fieldsOf(*src);
@@ -303,21 +300,22 @@ SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* paren
     return copy;
 }
 
+SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* parent) {
+    return copyOf(original, parent, [&](SceneObject& copy) {
+        if (parent) return;
+        // A root copy keeps the original's world placement.
+        copy.transform.setLocalPosition(original.transform.position());
+        copy.transform.setLocalRotation(original.transform.rotation());
+        copy.transform.setLocalScale(original.transform.lossyScale());
+    });
+}
+
 SceneObject& Engine::instantiate(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation,
                                  SceneObject* parent) {
-    Scene& target = parent ? parent->scene() : *active_;
-    std::map<const Trackable*, Trackable*> map;
-    std::vector<std::pair<Behaviour*, Behaviour*>> pairs;
-    SceneObject& copy = cloneInto(original, target, parent, map, pairs);
-    copy.transform.setPosition(position);
-    copy.transform.setRotation(rotation);
-    MapRemap remap(map);
-    for (auto& [dst, src] : pairs) {
-        std::vector<FieldAccess> d = fieldsOf(*dst), s = fieldsOf(*src);
-        for (std::size_t i = 0; i < d.size() && i < s.size(); ++i) d[i].type->copy(d[i].pointer, s[i].pointer, remap);
-    }
-    awaken(copy);
-    return copy;
+    return copyOf(original, parent, [&](SceneObject& copy) {
+        copy.transform.setPosition(position);
+        copy.transform.setRotation(rotation);
+    });
 }
 
 void Engine::keepAcrossScenes(SceneObject& object) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -130,6 +131,8 @@ private:
     SceneObject& cloneInto(const SceneObject& src, Scene& target, SceneObject* parent,
                            std::map<const Trackable*, Trackable*>& map,
                            std::vector<std::pair<Behaviour*, Behaviour*>>& pairs);
+    SceneObject& copyOf(const SceneObject& original, SceneObject* parent,
+                        const std::function<void(SceneObject&)>& place);
     static bool canRun(const Behaviour* b);
     void installScene(std::unique_ptr<Scene> scene);
     void commitStore();
