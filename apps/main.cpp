@@ -1,8 +1,11 @@
-// The shoreline executable: placeholder entry until the runner lands.
-#include "platform/runtime/Engine.h"
+// The shoreline executable: see Cli.h for its commands.
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-    Engine engine;
-    engine.runFrame(1.0f / 60.0f);
-    return 0;
+#include "apps/Cli.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return runShoreline(args, std::cout, std::cerr);
 }

@@ -1,0 +1,196 @@
+#include "apps/Cli.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "apps/DemoTypes.h"
+#include "game/register.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/StoreCommand.h"
+#include "platform/store/StoredSettings.h"
+
+static constexpr int exitUsage = 2;
+
+static constexpr std::string_view shortUsage = "usage: shoreline [OPTIONS] run SCRIPT... | check | store "
+                                               "list|get KEY|set KEY VALUE  (shoreline --help)\n";
+
+static constexpr std::string_view usageText =
+    R"(usage: shoreline [OPTIONS] COMMAND [ARGS]
+
+commands:
+  run SCRIPT...          run scenario scripts headless, one fresh engine per script (docs/scenarios.md);
+                         stops at the first failed expectation with "file:line: expected ... got ..."
+  check                  validate every scene of the build list and the prefabs they use
+  store list             print every stored key and its value
+  store get KEY          print the value under KEY (0 when never written)
+  store set KEY VALUE    write a signed 32-bit VALUE under KEY
+
+options:
+  --store PATH           stored settings file (":memory:" for none). run: ":memory:" unless given;
+                         store: $SHORELINE_STORE, else the user's data folder
+  --seed N               seed of the random numbers for run (default 1)
+  --content DIR          content folder (default: the content folder of this source tree)
+  --verbose, -v          run: echo every script line and log line
+  --help, -h             this text
+)";
+
+struct CliOptions {
+    std::optional<std::string> store;
+    std::uint32_t seed = 1;
+    std::string contentDir;
+    bool verbose = false;
+    bool help = false;
+    std::vector<std::string> words; // the command and its arguments
+};
+
+/** Reads the options wherever they stand; false (with a message on `err`) for a malformed command line. */
+static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, std::ostream& err) {
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (optionsEnded || a.size() < 2 || a[0] != '-' || (a[1] != '-' && a != "-h" && a != "-v")) {
+            o.words.push_back(a);
+            continue;
+        }
+        std::string name = a;
+        std::optional<std::string> value;
+        if (const std::size_t eq = a.find('='); eq != std::string::npos) {
+            name = a.substr(0, eq);
+            value = a.substr(eq + 1);
+        }
+        const bool takesValue = name == "--store" || name == "--seed" || name == "--content";
+        if (takesValue && !value) {
+            if (i + 1 >= args.size()) {
+                err << fmt::format("shoreline: {} needs a value\n", name);
+                return false;
+            }
+            value = args[++i];
+        }
+        if (!takesValue && value) {
+            err << fmt::format("shoreline: {} takes no value\n", name);
+            return false;
+        }
+        if (name == "--") {
+            optionsEnded = true;
+        } else if (name == "--store") {
+            if (value->empty()) {
+                err << "shoreline: --store needs a path\n";
+                return false;
+            }
+            o.store = *value;
+        } else if (name == "--seed") {
+            const long long seed =
+                ScenarioRunner::isInteger(*value) ? std::strtoll(value->c_str(), nullptr, 10) : -1;
+            if (seed < 0 || seed > 4294967295LL) {
+                err << fmt::format(
+                    "shoreline: --seed wants a whole number from 0 to 4294967295, not \"{}\"\n", *value);
+                return false;
+            }
+            o.seed = static_cast<std::uint32_t>(seed);
+        } else if (name == "--content") {
+            o.contentDir = *value;
+        } else if (name == "--verbose" || name == "-v") {
+            o.verbose = true;
+        } else if (name == "--help" || name == "-h") {
+            o.help = true;
+        } else {
+            err << fmt::format("shoreline: unknown option {}\n", name);
+            return false;
+        }
+    }
+    return true;
+}
+
+/** An engine as every command uses it: the game's and the demo's behaviour types registered. */
+static std::unique_ptr<Engine> makeEngine(const CliOptions& o, const std::string& storePath) {
+    EngineOptions options;
+    options.storePath = storePath;
+    options.seed = o.seed;
+    options.contentDir = o.contentDir;
+    auto engine = std::make_unique<Engine>(options);
+    registerGame(engine->registry);
+    registerDemoTypes(engine->registry);
+    return engine;
+}
+
+static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
+    if (o.words.size() < 2) {
+        err << "shoreline run: no script given\n" << shortUsage;
+        return exitUsage;
+    }
+    for (std::size_t i = 1; i < o.words.size(); ++i) {
+        const std::string& script = o.words[i];
+        // A fresh engine per script: scripts share nothing but a store file named with --store.
+        std::unique_ptr<Engine> engine = makeEngine(o, o.store.value_or(":memory:"));
+        ScenarioRunner runner(*engine);
+        if (o.verbose) runner.setEcho(&out);
+        const int code = runner.runFile(script, err);
+        if (code != ScenarioRunner::passed) return code;
+        out << fmt::format("{}: passed ({} expectations, {} frames)\n", script, runner.expectationsChecked(),
+                           runner.framesRun());
+    }
+    return 0;
+}
+
+static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
+    if (o.words.size() != 1) {
+        err << "shoreline check: takes no arguments\n" << shortUsage;
+        return exitUsage;
+    }
+    std::unique_ptr<Engine> engine = makeEngine(o, ":memory:");
+    SceneManager& scenes = engine->service<SceneManager>();
+    std::vector<std::string> problems;
+    const bool ok = scenes.checkAll(problems);
+    for (const std::string& p : problems)
+        err << p << '\n';
+    if (!ok || !problems.empty()) {
+        err << fmt::format("shoreline check: {} problem{}\n", problems.size(),
+                           problems.size() == 1 ? "" : "s");
+        return 1;
+    }
+    out << fmt::format("shoreline check: {} numbered scenes, the named scenes and their prefabs are fine\n",
+                       scenes.sceneCount());
+    return 0;
+}
+
+static int storeCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
+    const std::string path = o.store.value_or(StoredSettings::defaultPath());
+    std::string message;
+    std::unique_ptr<StoredSettings> store = StoredSettings::open(path, &message);
+    if (!store) {
+        err << fmt::format("shoreline store: cannot open the stored settings at {}: {}\n", path, message);
+        return 1;
+    }
+    if (!message.empty()) err << "shoreline store: " << message << '\n';
+    const std::vector<std::string> args(o.words.begin() + 1, o.words.end());
+    return runStoreCommand(*store, args, out, err);
+}
+
+int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CliOptions o;
+    if (!parseOptions(args, o, err)) {
+        err << shortUsage;
+        return exitUsage;
+    }
+    if (o.help) {
+        out << usageText;
+        return 0;
+    }
+    if (o.words.empty()) {
+        err << shortUsage;
+        return exitUsage;
+    }
+    const std::string& command = o.words[0];
+    if (command == "run") return runCommand(o, out, err);
+    if (command == "check") return checkCommand(o, out, err);
+    if (command == "store") return storeCommand(o, out, err);
+    err << fmt::format("shoreline: unknown command \"{}\"\n", command) << shortUsage;
+    return exitUsage;
+}
