@@ -12,6 +12,12 @@
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
+#include "platform/adservices/AdCommands.h"
+#include "platform/audio/AudioCommands.h"
+#include "platform/device/DeviceCommands.h"
+#include "platform/input/InputCommands.h"
+#include "platform/ui/UiCommands.h"
+#include "platform/vehicle/VehicleCommands.h"
 
 using Args = ScenarioRunner::Args;
 
@@ -383,4 +389,10 @@ void registerCoreCommands(ScenarioRunner& r) {
 // key...).
 void registerRunnerCommands(ScenarioRunner& r) {
     registerCoreCommands(r);
+    registerUiCommands(r);
+    registerVehicleCommands(r);
+    registerAudioCommands(r);
+    registerInputCommands(r);
+    registerDeviceCommands(r);
+    registerAdCommands(r);
 }

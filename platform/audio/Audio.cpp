@@ -1,0 +1,123 @@
+#include "platform/audio/Audio.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/OpenAlAudioBackend.h"
+#include "platform/audio/SilentAudioBackend.h"
+#include "platform/runtime/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fmt/format.h>
+
+namespace {
+bool isResourceName(std::string_view name) {
+    if (name.empty() || name.front() == ' ') return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-' || c == ' ';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool sameParams(const AudioVoiceParams& a, const AudioVoiceParams& b) {
+    return a.volume == b.volume && a.pitch == b.pitch && a.loop == b.loop;
+}
+} // namespace
+
+Audio::Audio(Engine& engine) : EngineService(engine), backend_(std::make_unique<SilentAudioBackend>()) {}
+
+Audio::~Audio() = default;
+
+void Audio::setListenerVolume(float volume) {
+    if (!std::isfinite(volume)) {
+        engine().log.warning(fmt::format("audio: listener volume {} refused", volume));
+        return;
+    }
+    listenerVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    backend_->setListenerVolume(listenerVolume_);
+}
+
+std::string Audio::clipFolder() const {
+    return engine().contentDir() + "/audio";
+}
+
+AudioClipHandle Audio::clip(std::string_view name) {
+    auto it = clips_.find(name);
+    if (it != clips_.end()) return it->second;
+    AudioClipHandle loaded;
+    if (!isResourceName(name)) {
+        engine().log.warning(fmt::format("audio: \"{}\" is not a clip name", name));
+    } else {
+        const std::string path = clipFolder() + "/" + std::string(name) + ".wav";
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) {
+            std::string why;
+            loaded = AudioClip::load(path, std::string(name), &why);
+            if (!loaded) engine().log.warning("audio: " + why);
+        }
+    }
+    clips_.emplace(std::string(name), loaded);
+    return loaded;
+}
+
+void Audio::addClip(AudioClipHandle clip) {
+    if (clip) clips_[clip->name()] = std::move(clip);
+}
+
+void Audio::useBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) return;
+    for (auto& s : sources_)
+        backend_->release(s.first);
+    backend_ = std::move(backend);
+    backend_->setListenerVolume(listenerVolume_);
+}
+
+bool Audio::useSpeakers(std::string* error) {
+    auto speakers = OpenAlAudioBackend::open(error);
+    if (!speakers) return false;
+    useBackend(std::move(speakers));
+    return true;
+}
+
+SilentAudioBackend* Audio::recorder() {
+    return dynamic_cast<SilentAudioBackend*>(backend_.get());
+}
+
+std::uint32_t Audio::enrol(AudioSource& source) {
+    const std::uint32_t id = nextId_++;
+    sources_[id] = Enrolled{Ref<AudioSource>(source), {}};
+    return id;
+}
+
+void Audio::withdraw(std::uint32_t id) {
+    if (sources_.erase(id)) backend_->release(id);
+}
+
+void Audio::play(AudioSource& source, const AudioClipHandle& clip, const AudioVoiceParams& params,
+                 bool oneShot) {
+    auto it = sources_.find(source.audioId());
+    if (it == sources_.end() || !clip) return;
+    if (!oneShot) it->second.sent = params;
+    AudioPlayRequest request;
+    request.source = it->first;
+    request.sourcePath = source.object().path();
+    request.clip = clip;
+    request.params = params;
+    request.oneShot = oneShot;
+    request.listenerVolume = listenerVolume_;
+    backend_->play(request);
+}
+
+void Audio::draw() {
+    backend_->advance(engine().clock.unscaledDeltaTime());
+    for (auto& [id, e] : sources_) {
+        AudioSource* s = e.source.get();
+        if (!s || !backend_->isPlaying(id)) continue;
+        const AudioVoiceParams now = s->voiceParams();
+        if (sameParams(now, e.sent)) continue;
+        e.sent = now;
+        backend_->update(id, now);
+    }
+}

@@ -1,0 +1,76 @@
+// Audio: the engine's sound service: the global listener volume, the built-in clips by name, and the backend
+// that plays what audio sources ask for.
+//
+//     Audio& audio = engine.service<Audio>();
+//     audio.setListenerVolume(0.0f);                        // mutes everything, at once
+//     AudioClipHandle chime = audio.clip("checkpointclip");  // content/audio/checkpointclip.wav, or nullptr
+//     source.playOneShot(chime);
+//
+// The backend is the silent recorder unless the app asks for speakers (useSpeakers()); tests and the
+// scenario runner read what was played from recorder(). Voices run on real time: once per frame, in the
+// drawing step, the backend advances by the frame's unscaled duration and playing sources hand it their
+// current volume, pitch and loop, so a behaviour may simply assign `source.pitch` every frame.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Ref.h"
+#include "platform/runtime/EngineService.h"
+
+class AudioSource;
+class SilentAudioBackend;
+
+class Audio : public EngineService {
+public:
+    explicit Audio(Engine& engine);
+    ~Audio() override;
+
+    // ---- The listener ----
+    float listenerVolume() const { return listenerVolume_; }
+    /** 0 (silent) to 1 (full); values outside are clamped, a non-finite one is refused with a warning. */
+    void setListenerVolume(float volume);
+
+    // ---- Built-in clips ----
+    /**
+     * The clip named `name` (content/audio/NAME.wav), loaded once and shared; nullptr when there is none.
+     * A name is letters, digits, '_', '-' and spaces: it names a resource, never a path.
+     */
+    AudioClipHandle clip(std::string_view name);
+    /** Makes `clip` a built-in resource under its own name (clips made in code, tests). */
+    void addClip(AudioClipHandle clip);
+    /** Folder of the built-in clips. */
+    std::string clipFolder() const;
+
+    // ---- The backend ----
+    AudioBackend& backend() { return *backend_; }
+    void useBackend(std::unique_ptr<AudioBackend> backend);
+    /** Plays through OpenAL from now on; false (staying on the current backend) when no device opens. */
+    bool useSpeakers(std::string* error = nullptr);
+    /** The silent backend's record of plays, or nullptr when another backend is in use. */
+    SilentAudioBackend* recorder();
+
+    // ---- Used by AudioSource ----
+    std::uint32_t enrol(AudioSource& source);
+    void withdraw(std::uint32_t id);
+    void play(AudioSource& source, const AudioClipHandle& clip, const AudioVoiceParams& params, bool oneShot);
+
+    void draw() override;
+
+private:
+    struct Enrolled {
+        Ref<AudioSource> source;
+        AudioVoiceParams sent;
+    };
+
+    std::unique_ptr<AudioBackend> backend_;
+    float listenerVolume_ = 1.0f;
+    std::map<std::string, AudioClipHandle, std::less<>> clips_; // misses are kept as nullptr
+    std::map<std::uint32_t, Enrolled> sources_;
+    std::uint32_t nextId_ = 1;
+};

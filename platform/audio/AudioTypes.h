@@ -1,0 +1,6 @@
+// The audio module's components, by the names scene files use: AudioSource.
+#pragma once
+
+class Registry;
+
+void registerAudioTypes(Registry& registry);

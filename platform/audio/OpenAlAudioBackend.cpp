@@ -1,0 +1,165 @@
+#include "platform/audio/OpenAlAudioBackend.h"
+
+#include "platform/audio/AudioClip.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <algorithm>
+
+namespace {
+// OpenAL refuses a pitch of 0; the smallest positive one is as good as still.
+constexpr float kMinPitch = 1e-4f;
+
+ALuint newSource() {
+    ALuint s = 0;
+    alGenSources(1, &s);
+    return alGetError() == AL_NO_ERROR ? s : 0;
+}
+
+void deleteSource(ALuint s) {
+    alSourceStop(s);
+    alSourcei(s, AL_BUFFER, 0);
+    alDeleteSources(1, &s);
+}
+} // namespace
+
+struct OpenAlAudioBackend::Device {
+    std::unique_ptr<ALCdevice, ALCboolean (*)(ALCdevice*)> device{nullptr, alcCloseDevice};
+    std::unique_ptr<ALCcontext, void (*)(ALCcontext*)> context{nullptr, alcDestroyContext};
+    ~Device() {
+        if (context && alcGetCurrentContext() == context.get()) alcMakeContextCurrent(nullptr);
+        context.reset(); // before the device it belongs to
+    }
+};
+
+std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::open(std::string* error) {
+    auto d = std::make_unique<Device>();
+    d->device.reset(alcOpenDevice(nullptr));
+    if (!d->device) {
+        if (error) *error = "no audio output device";
+        return nullptr;
+    }
+    d->context.reset(alcCreateContext(d->device.get(), nullptr));
+    if (!d->context || !alcMakeContextCurrent(d->context.get())) {
+        if (error) *error = "cannot create an audio context";
+        return nullptr;
+    }
+    return std::make_unique<OpenAlAudioBackend>(Passkey(), std::move(d));
+}
+
+OpenAlAudioBackend::OpenAlAudioBackend(Passkey, std::unique_ptr<Device> device)
+    : device_(std::move(device)) {}
+
+OpenAlAudioBackend::~OpenAlAudioBackend() {
+    alcMakeContextCurrent(device_->context.get());
+    for (const OneShot& o : oneShots_)
+        deleteSource(o.alSource);
+    for (const auto& v : voices_)
+        deleteSource(v.second);
+    for (auto& b : buffers_)
+        alDeleteBuffers(1, &b.second.buffer);
+}
+
+void OpenAlAudioBackend::setListenerVolume(float volume) {
+    alListenerf(AL_GAIN, std::max(volume, 0.0f));
+}
+
+unsigned OpenAlAudioBackend::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
+    auto it = buffers_.find(clip.get());
+    if (it != buffers_.end()) return it->second.buffer;
+    if (clip->channels() != 1 && clip->channels() != 2) return 0;
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    const auto& samples = clip->samples();
+    alBufferData(buffer, clip->channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, samples.data(),
+                 static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), clip->sampleRate());
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    buffers_[clip.get()] = Upload{clip, buffer};
+    return buffer;
+}
+
+void OpenAlAudioBackend::apply(unsigned alSource, const AudioVoiceParams& params) {
+    alSourcef(alSource, AL_GAIN, std::max(params.volume, 0.0f));
+    alSourcef(alSource, AL_PITCH, std::max(params.pitch, kMinPitch));
+    alSourcei(alSource, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
+}
+
+void OpenAlAudioBackend::play(const AudioPlayRequest& request) {
+    if (!request.clip) return;
+    const ALuint buffer = bufferFor(request.clip);
+    if (!buffer) return;
+    ALuint s = 0;
+    if (request.oneShot) {
+        s = newSource();
+        if (!s) return;
+        oneShots_.push_back(OneShot{request.source, s});
+        AudioVoiceParams params = request.params;
+        params.loop = false;
+        apply(s, params);
+    } else {
+        auto it = voices_.find(request.source);
+        if (it == voices_.end()) {
+            s = newSource();
+            if (!s) return;
+            voices_[request.source] = s;
+        } else {
+            s = it->second;
+            alSourceStop(s);
+        }
+        apply(s, request.params);
+    }
+    alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcePlay(s);
+}
+
+void OpenAlAudioBackend::update(std::uint32_t source, const AudioVoiceParams& params) {
+    auto it = voices_.find(source);
+    if (it != voices_.end()) apply(it->second, params);
+}
+
+void OpenAlAudioBackend::stop(std::uint32_t source) {
+    auto it = voices_.find(source);
+    if (it != voices_.end()) alSourceStop(it->second);
+    for (auto o = oneShots_.begin(); o != oneShots_.end();) {
+        if (o->owner == source) {
+            deleteSource(o->alSource);
+            o = oneShots_.erase(o);
+        } else {
+            ++o;
+        }
+    }
+}
+
+bool OpenAlAudioBackend::isPlaying(std::uint32_t source) const {
+    auto it = voices_.find(source);
+    if (it == voices_.end()) return false;
+    ALint state = AL_STOPPED;
+    alGetSourcei(it->second, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
+void OpenAlAudioBackend::release(std::uint32_t source) {
+    stop(source);
+    auto it = voices_.find(source);
+    if (it != voices_.end()) {
+        deleteSource(it->second);
+        voices_.erase(it);
+    }
+}
+
+void OpenAlAudioBackend::advance(double) {
+    for (auto o = oneShots_.begin(); o != oneShots_.end();) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(o->alSource, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING && state != AL_INITIAL) {
+            deleteSource(o->alSource);
+            o = oneShots_.erase(o);
+        } else {
+            ++o;
+        }
+    }
+}

@@ -1,0 +1,116 @@
+#include "platform/device/Device.h"
+
+#include "platform/device/PngWriter.h"
+#include "platform/runtime/Engine.h"
+
+#include <cctype>
+#include <fmt/format.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+Device::Device(Engine& engine) : EngineService(engine) {}
+
+Device::~Device() {
+    for (int pid : launchers_)
+        waitpid(pid, nullptr, WNOHANG);
+}
+
+void Device::setScreenSize(int width, int height) {
+    if (width < 1 || height < 1) {
+        engine().log.warning(fmt::format("device: screen size {}x{} refused", width, height));
+        return;
+    }
+    width_ = width;
+    height_ = height;
+}
+
+bool Device::captureScreenshot(const std::string& fileName, int superSize) {
+    if (fileName.empty() || fileName == "." || fileName == ".." ||
+        fileName.find_first_of("/\\") != std::string::npos) {
+        engine().log.warning("device: screenshot name \"" + fileName + "\" refused: not a plain file name");
+        return false;
+    }
+    const int factor = superSize < 1 ? 1 : superSize;
+    ScreenshotRequest request{fileName, width_ * factor, height_ * factor};
+    screenshots_.push_back(request);
+    if (windowed_) pending_.push_back(std::move(request));
+    return true;
+}
+
+int Device::writePendingScreenshots(const FrameReader& read) {
+    int written = 0;
+    std::vector<ScreenshotRequest> requests;
+    requests.swap(pending_);
+    for (const ScreenshotRequest& r : requests) {
+        std::vector<std::uint8_t> rgba;
+        std::string why;
+        const std::string path = screenshotFolder_ + "/" + r.file;
+        if (!read(r.width, r.height, rgba)) {
+            engine().log.warning("device: could not read the screen for " + path);
+            continue;
+        }
+        if (!PngWriter::write(path, r.width, r.height, rgba, PngWriter::Rows::BottomUp, &why)) {
+            engine().log.warning("device: " + why);
+            continue;
+        }
+        ++written;
+    }
+    return written;
+}
+
+bool Device::isWebAddress(const std::string& address) {
+    std::string lower;
+    for (char c : address.substr(0, 8))
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::size_t rest = 0;
+    if (lower.rfind("http://", 0) == 0)
+        rest = 7;
+    else if (lower.rfind("https://", 0) == 0)
+        rest = 8;
+    else
+        return false;
+    if (address.size() == rest) return false;
+    // Spaces and control characters never belong in an address.
+    for (char c : address)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+bool Device::openUrl(const std::string& address) {
+    if (!isWebAddress(address)) {
+        engine().log.warning("device: refused to open \"" + address +
+                             "\": only http and https addresses open");
+        return false;
+    }
+    openedUrls_.push_back(address);
+    if (windowed_) return launchBrowser(address);
+    return true;
+}
+
+bool Device::launchBrowser(const std::string& address) {
+    // Started directly: the address is one argument of xdg-open and never passes through a shell.
+    std::string program = "xdg-open";
+    std::string argument = address;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (failed) {
+        engine().log.warning("device: cannot start xdg-open to open " + address);
+        return false;
+    }
+    launchers_.push_back(pid);
+    return true;
+}
+
+void Device::endOfFrame() {
+    for (std::size_t i = 0; i < launchers_.size();) {
+        if (waitpid(launchers_[i], nullptr, WNOHANG) != 0) {
+            launchers_[i] = launchers_.back();
+            launchers_.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}

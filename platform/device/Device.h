@@ -1,0 +1,101 @@
+// Device: what the game asks of the phone or desktop around it: the screen size, screenshots, opening a web
+// address in the system browser, the activity indicator, and ending the app.
+//
+//     Device& device = engine.service<Device>();
+//     std::string name = fmt::format("ScreenShot-{}X{}-{}.png", device.screenWidth(), device.screenHeight(),
+//     n); device.captureScreenshot(name, 3);            // a picture at three times the screen resolution
+//     device.openUrl("https://example.org/store");  // http and https only; anything else is refused
+//     device.setActivityIndicatorStyle(ActivityIndicatorStyle::Large);
+//     device.startActivityIndicator();
+//
+// Headless (tests, the scenario runner) nothing leaves the process: screenshot requests, opened addresses,
+// the indicator and a quit request are recorded for the caller to read, and the screen is 1280 x 720 unless
+// set. Windowed, an address is handed to `xdg-open` as one argument, started directly without a shell, and a
+// screenshot is written as a PNG file into the screenshot folder once the frame has been drawn (the window
+// calls writePendingScreenshots() with a way to read its pixels back).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/EngineService.h"
+
+enum class ActivityIndicatorStyle { Large, InversedLarge, Small, InversedSmall };
+
+struct ScreenshotRequest {
+    std::string file;
+    int width = 0;
+    int height = 0;
+};
+
+class Device : public EngineService {
+public:
+    explicit Device(Engine& engine);
+    ~Device() override;
+
+    /** Windowed runs act on the outside world; headless ones (the default) only record. */
+    void setWindowed(bool on) { windowed_ = on; }
+    bool windowed() const { return windowed_; }
+
+    // ---- Screen ----
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
+    /** Set by the window when it opens or changes size (or by a test); sizes below 1 are refused. */
+    void setScreenSize(int width, int height);
+
+    // ---- Screenshots ----
+    /**
+     * Asks for a picture of the screen at `superSize` times its resolution in each direction (1 when
+     * `superSize` is below 1), saved under `fileName` in the screenshot folder. `fileName` is a plain file
+     * name: one with a folder separator, or "." or "..", is refused (logged; false).
+     */
+    bool captureScreenshot(const std::string& fileName, int superSize = 1);
+    /** Every accepted request so far, oldest first. */
+    const std::vector<ScreenshotRequest>& screenshots() const { return screenshots_; }
+    const std::string& screenshotFolder() const { return screenshotFolder_; }
+    void setScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
+    /** Reads back the drawn frame at `width` x `height` into RGBA pixels, bottom row first. */
+    using FrameReader = std::function<bool(int width, int height, std::vector<std::uint8_t>& rgba)>;
+    /** Windowed: writes the pictures asked for since the last call; returns how many were written. */
+    int writePendingScreenshots(const FrameReader& read);
+
+    // ---- Web addresses ----
+    /** Opens an http:// or https:// address in the system browser; any other address is refused (logged). */
+    bool openUrl(const std::string& address);
+    /** Every address opened so far, oldest first. */
+    const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+    /** True for an address that openUrl accepts. */
+    static bool isWebAddress(const std::string& address);
+
+    // ---- Activity indicator ----
+    void setActivityIndicatorStyle(ActivityIndicatorStyle style) { indicatorStyle_ = style; }
+    ActivityIndicatorStyle activityIndicatorStyle() const { return indicatorStyle_; }
+    void startActivityIndicator() { indicatorShown_ = true; }
+    void stopActivityIndicator() { indicatorShown_ = false; }
+    bool activityIndicatorShown() const { return indicatorShown_; }
+
+    // ---- Ending the app ----
+    /** Asks the app to end; the app loop reads quitRequested() after the frame. */
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    /** Collects browser launchers that have finished. */
+    void endOfFrame() override;
+
+private:
+    bool launchBrowser(const std::string& address);
+
+    bool windowed_ = false;
+    int width_ = 1280;
+    int height_ = 720;
+    std::vector<ScreenshotRequest> screenshots_;
+    std::vector<ScreenshotRequest> pending_;
+    std::string screenshotFolder_ = ".";
+    std::vector<std::string> openedUrls_;
+    std::vector<int> launchers_; // process ids of xdg-open runs not yet collected
+    ActivityIndicatorStyle indicatorStyle_ = ActivityIndicatorStyle::Large;
+    bool indicatorShown_ = false;
+    bool quitRequested_ = false;
+};

@@ -1,0 +1,304 @@
+#include "platform/input/Input.h"
+
+#include "platform/device/Device.h"
+#include "platform/runtime/Engine.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace {
+// clang-format off
+constexpr const char* kKeyNames[] = {
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V",
+    "W", "X", "Y", "Z",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+    "Up", "Down", "Left", "Right", "Space", "Escape", "Return",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+// clang-format on
+static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<std::size_t>(Key::Count));
+
+bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool keyFromSdl(SDL_Keycode code, Key& out) {
+    if (code >= SDLK_a && code <= SDLK_z) {
+        out = static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+        return true;
+    }
+    if (code >= SDLK_0 && code <= SDLK_9) {
+        out = static_cast<Key>(static_cast<int>(Key::Digit0) + (code - SDLK_0));
+        return true;
+    }
+    if (code >= SDLK_F1 && code <= SDLK_F12) {
+        out = static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
+        return true;
+    }
+    switch (code) {
+    case SDLK_UP:
+        out = Key::Up;
+        return true;
+    case SDLK_DOWN:
+        out = Key::Down;
+        return true;
+    case SDLK_LEFT:
+        out = Key::Left;
+        return true;
+    case SDLK_RIGHT:
+        out = Key::Right;
+        return true;
+    case SDLK_SPACE:
+        out = Key::Space;
+        return true;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        out = Key::Escape;
+        return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        out = Key::Return;
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+const char* keyName(Key key) {
+    const auto i = static_cast<std::size_t>(key);
+    return i < static_cast<std::size_t>(Key::Count) ? kKeyNames[i] : "?";
+}
+
+bool keyFromName(std::string_view name, Key& out) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Key::Count); ++i)
+        if (sameText(name, kKeyNames[i])) {
+            out = static_cast<Key>(i);
+            return true;
+        }
+    if (sameText(name, "Back")) {
+        out = Key::Escape;
+        return true;
+    }
+    if (sameText(name, "Enter")) {
+        out = Key::Return;
+        return true;
+    }
+    return false;
+}
+
+Input::Input(Engine& engine) : EngineService(engine) {}
+
+// ---- Feed ----
+
+void Input::pressKey(Key key) {
+    queue_.push_back({Event::Kind::KeyTap, key});
+}
+void Input::holdKey(Key key) {
+    queue_.push_back({Event::Kind::KeyDown, key});
+}
+void Input::releaseKey(Key key) {
+    queue_.push_back({Event::Kind::KeyUp, key});
+}
+void Input::pressPointer(glm::vec2 p) {
+    queue_.push_back({Event::Kind::PointerDown, Key::A, 0, {p, 0.0f}});
+}
+void Input::movePointer(glm::vec2 p) {
+    queue_.push_back({Event::Kind::PointerMove, Key::A, 0, {p, 0.0f}});
+}
+void Input::releasePointer(glm::vec2 p) {
+    queue_.push_back({Event::Kind::PointerUp, Key::A, 0, {p, 0.0f}});
+}
+void Input::beginTouch(std::int64_t id, glm::vec2 p) {
+    queue_.push_back({Event::Kind::TouchDown, Key::A, id, {p, 0.0f}});
+}
+void Input::moveTouch(std::int64_t id, glm::vec2 p) {
+    queue_.push_back({Event::Kind::TouchMove, Key::A, id, {p, 0.0f}});
+}
+void Input::endTouch(std::int64_t id, glm::vec2 p) {
+    queue_.push_back({Event::Kind::TouchUp, Key::A, id, {p, 0.0f}});
+}
+void Input::cancelTouch(std::int64_t id) {
+    queue_.push_back({Event::Kind::TouchCancel, Key::A, id, {}});
+}
+void Input::setTilt(glm::vec3 a) {
+    queue_.push_back({Event::Kind::Tilt, Key::A, 0, a});
+}
+
+glm::vec2 Input::windowPoint(float x, float y) const {
+    const float height = static_cast<float>(engine().service<Device>().screenHeight());
+    return {x, height - y};
+}
+
+bool Input::handleSdlEvent(const SDL_Event& e) {
+    Key key;
+    switch (e.type) {
+    case SDL_KEYDOWN:
+        if (!keyFromSdl(e.key.keysym.sym, key)) return false;
+        if (!e.key.repeat) holdKey(key);
+        return true;
+    case SDL_KEYUP:
+        if (!keyFromSdl(e.key.keysym.sym, key)) return false;
+        releaseKey(key);
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Touches come as finger events; SDL's mouse copies of them would count twice.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            pressPointer(windowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        else
+            releasePointer(windowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        return true;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
+        movePointer(windowPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const Device& device = engine().service<Device>();
+        const glm::vec2 p{e.tfinger.x * static_cast<float>(device.screenWidth()),
+                          (1.0f - e.tfinger.y) * static_cast<float>(device.screenHeight())};
+        const auto id = static_cast<std::int64_t>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN)
+            beginTouch(id, p);
+        else if (e.type == SDL_FINGERMOTION)
+            moveTouch(id, p);
+        else
+            endTouch(id, p);
+        return true;
+    }
+    case SDL_SENSORUPDATE: {
+        SDL_Sensor* sensor = SDL_SensorFromInstanceID(e.sensor.which);
+        if (!sensor || SDL_SensorGetType(sensor) != SDL_SENSOR_ACCEL) return false;
+        // SDL reports the reaction to gravity in m/s^2; a phone lying face up reads z = -1 here.
+        const float g = SDL_STANDARD_GRAVITY;
+        setTilt({-e.sensor.data[0] / g, -e.sensor.data[1] / g, -e.sensor.data[2] / g});
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---- Applying a frame's input ----
+
+void Input::press(Key key) {
+    down_.set(index(key));
+    held_.set(index(key));
+}
+
+void Input::release(Key key) {
+    if (!held_.test(index(key))) return;
+    held_.reset(index(key));
+    up_.set(index(key));
+}
+
+Touch* Input::findTouch(std::int64_t id) {
+    for (Touch& t : touches_)
+        if (t.id == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Cancelled) return &t;
+    return nullptr;
+}
+
+void Input::apply(const Event& e) {
+    const glm::vec2 p{e.value.x, e.value.y};
+    switch (e.kind) {
+    case Event::Kind::KeyDown:
+        press(e.key);
+        break;
+    case Event::Kind::KeyTap:
+        press(e.key);
+        releaseNext_.push_back(e.key);
+        break;
+    case Event::Kind::KeyUp:
+        release(e.key);
+        break;
+    case Event::Kind::PointerDown:
+        pointer_ = p;
+        if (!pointerHeld_) pointerDown_ = true;
+        pointerHeld_ = true;
+        break;
+    case Event::Kind::PointerMove:
+        pointer_ = p;
+        break;
+    case Event::Kind::PointerUp:
+        pointer_ = p;
+        if (pointerHeld_) pointerUp_ = true;
+        pointerHeld_ = false;
+        break;
+    case Event::Kind::TouchDown:
+        if (findTouch(e.id)) break;
+        touches_.push_back(Touch{e.id, p, glm::vec2(0.0f), TouchPhase::Began});
+        if (pointerFinger_ < 0 && !pointerHeld_) {
+            pointerFinger_ = e.id;
+            apply({Event::Kind::PointerDown, Key::A, 0, e.value});
+        }
+        break;
+    case Event::Kind::TouchMove:
+        if (Touch* t = findTouch(e.id)) {
+            t->delta += p - t->position;
+            t->position = p;
+            if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+        }
+        if (e.id == pointerFinger_) pointer_ = p;
+        break;
+    case Event::Kind::TouchUp:
+    case Event::Kind::TouchCancel:
+        if (Touch* t = findTouch(e.id)) {
+            if (e.kind == Event::Kind::TouchUp) {
+                t->delta += p - t->position;
+                t->position = p;
+            }
+            t->phase = e.kind == Event::Kind::TouchUp ? TouchPhase::Ended : TouchPhase::Cancelled;
+            if (e.id == pointerFinger_) {
+                pointerFinger_ = -1;
+                apply({Event::Kind::PointerUp, Key::A, 0, {t->position, 0.0f}});
+            }
+        }
+        break;
+    case Event::Kind::Tilt:
+        tilt_ = e.value;
+        break;
+    }
+}
+
+void Input::applyPending() {
+    const std::int64_t frame = engine().clock.frameCount();
+    if (frame == appliedFrame_) return;
+    appliedFrame_ = frame;
+    std::vector<Key> tapped;
+    tapped.swap(releaseNext_);
+    for (Key k : tapped)
+        release(k);
+    // Events queued while applying (none today) wait for the next frame.
+    std::vector<Event> events;
+    events.swap(queue_);
+    for (const Event& e : events)
+        apply(e);
+}
+
+void Input::settleTouches() {
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                  [](const Touch& t) {
+                                      return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+                                  }),
+                   touches_.end());
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.delta = glm::vec2(0.0f);
+    }
+}
+
+void Input::endOfFrame() {
+    down_.reset();
+    up_.reset();
+    pointerDown_ = false;
+    pointerUp_ = false;
+    settleTouches();
+}

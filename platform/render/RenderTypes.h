@@ -1,0 +1,6 @@
+// The render module's components, by the names scene files use: Camera, MeshRenderer, SkinnedMeshRenderer.
+#pragma once
+
+class Registry;
+
+void registerRenderTypes(Registry& registry);
