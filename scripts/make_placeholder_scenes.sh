@@ -21,6 +21,8 @@ done
   echo '    {"name": "Desert", "file": "scenes/Desert.json"},'
   echo '    {"name": "Mountains", "file": "scenes/Mountains.json"},'
   echo '    {"name": "Valley", "file": "scenes/Valley.json"},'
-  echo '    {"name": "Demo", "file": "scenes/Demo.json"}'
+  echo '    {"name": "Demo", "file": "scenes/Demo.json"},'
+  echo '    {"name": "Panels", "file": "scenes/flow/Panels.json"},'
+  echo '    {"name": "Forward", "file": "scenes/flow/Forward.json"}'
   echo ']}'
 } >build.json

@@ -1,0 +1,3 @@
+#include "flow/LoadingPercentage.h"
+
+std::shared_ptr<AsyncLoad> LoadingPercentage::async;

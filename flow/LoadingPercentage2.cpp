@@ -1,0 +1,3 @@
+#include "flow/LoadingPercentage2.h"
+
+std::shared_ptr<AsyncLoad> LoadingPercentage2::async;
