@@ -18,6 +18,8 @@ const TypeInfo& Registry::add(std::string name, const std::type_info& type, std:
     return *t;
 }
 
+void notePointerHooks(const TypeInfo& type, unsigned bits) { type.pointerHooks = bits; }
+
 const TypeInfo* Registry::find(std::string_view name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;

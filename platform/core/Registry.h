@@ -29,14 +29,19 @@ struct TypeInfo {
     std::unique_ptr<Behaviour> (*create)();
     bool hasFrame;
     bool hasPhysicsStep;
+    /** PointerHooks bits of the pointer-event hooks the class overrides; noted by every add<T>(). */
+    mutable unsigned pointerHooks = 0;
 };
 
 class Registry {
 public:
     template <class T> const TypeInfo& add(std::string name) {
         static_assert(std::is_base_of_v<Behaviour, T>, "only behaviours are registered");
-        return add(std::move(name), typeid(T), []() -> std::unique_ptr<Behaviour> { return std::make_unique<T>(); },
-                   overridesFrame<T>(), overridesPhysicsStep<T>());
+        const TypeInfo& type =
+            add(std::move(name), typeid(T), []() -> std::unique_ptr<Behaviour> { return std::make_unique<T>(); },
+                overridesFrame<T>(), overridesPhysicsStep<T>());
+        notePointerHooks(type, pointerHooksOf<T>());
+        return type;
     }
     const TypeInfo& add(std::string name, const std::type_info& type, std::unique_ptr<Behaviour> (*create)(),
                         bool hasFrame, bool hasPhysicsStep);
@@ -46,10 +51,21 @@ public:
     /** Every registered type, sorted by name. */
     std::vector<const TypeInfo*> all() const;
 
+    /**
+     * A table that a module keeps beside the behaviour types (the animation module's state behaviour types
+     * and animatable properties, ...), made on first request; it lives as long as the registry.
+     */
+    template <class T> T& extension() {
+        auto it = extensions_.find(typeid(T));
+        if (it == extensions_.end()) it = extensions_.emplace(typeid(T), std::make_shared<T>()).first;
+        return *static_cast<T*>(it->second.get());
+    }
+
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::map<std::string, const TypeInfo*, std::less<>> byName_;
     std::map<std::type_index, const TypeInfo*> byType_;
+    std::map<std::type_index, std::shared_ptr<void>> extensions_;
 };
 
 /** Every field of `b`, in the order its describe() lists them. */

@@ -1,4 +1,5 @@
 // The content that ships: the worked example of docs/scenes.md and the committed build list and scenes.
+#include "game/register.h"
 #include "tests/scene/SceneTestKit.h"
 
 #include <fstream>
@@ -69,9 +70,10 @@ TEST_F(SceneContentTest, TheDocsWorkedExampleLoadsAsDescribed) {
 }
 
 // Some build-list scenes use behaviours that only the shoreline executable registers (the runner's demo);
-// `shoreline check` covers those. Everything else must build with the engine's own types.
+// `shoreline check` covers those. Everything else must build with the engine's and the game's types.
 TEST(SceneShippedContentTest, BuildListAndScenesAreValid) {
     Engine engine;
+    registerGame(engine.registry);
     SceneManager& scenes = engine.service<SceneManager>();
     ASSERT_EQ(scenes.sceneCount(), 43);
     EXPECT_EQ(scenes.nameOf(0), "MainMenu");
