@@ -44,6 +44,16 @@ class Collider;
 struct Contact;
 struct PointerEvent;
 
+/** Bits naming the pointer-event hooks of Behaviour that a class overrides (TypeInfo::pointerHooks). */
+struct PointerHooks {
+    static constexpr unsigned press = 1u << 0;
+    static constexpr unsigned release = 1u << 1;
+    static constexpr unsigned enter = 1u << 2;
+    static constexpr unsigned dragStart = 1u << 3;
+    static constexpr unsigned drag = 1u << 4;
+    static constexpr unsigned dragEnd = 1u << 5;
+    static constexpr unsigned anyDrag = dragStart | drag | dragEnd;
+};
 
 class Behaviour : public Trackable {
 public:

@@ -4,6 +4,7 @@
 #include "platform/core/Transform.h"
 
 #include <cmath>
+#include <fmt/format.h>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -115,6 +116,10 @@ void writeObjectPath(const SceneObject* o, Json& out) {
     else
         out = nullptr;
 }
+
+std::string listIndexContext(std::size_t i) { return "[" + std::to_string(i) + "]"; }
+
+std::string indexContext(std::size_t i) { return fmt::format("[{}]", i); }
 
 void withFieldContext(const std::string& where, const std::function<void()>& fn) {
     try {

@@ -249,8 +249,12 @@ void jsonMakeNull(Json& out);
 bool jsonIsNull(const Json& j);
 /** The path of an object from its scene root ("/Canvas/Pause"), used when a reference is written out. */
 void writeObjectPath(const SceneObject* o, Json& out);
+/** "[2]": the place of a list element in a field error. */
+std::string indexContext(std::size_t i);
 /** Prefixes the message of a FieldError thrown by `fn` with `where`, as in "[2]: ..." or "image: ...". */
 void withFieldContext(const std::string& where, const std::function<void()>& fn);
+/** "[i]", the context of a list element (made out of line: g++ 12 warns falsely on the inlined concatenation). */
+std::string listIndexContext(std::size_t i);
 
 template <class T> struct FieldTraits<std::vector<T>> {
     static constexpr const char* kind = "list";
@@ -259,8 +263,7 @@ template <class T> struct FieldTraits<std::vector<T>> {
         v.clear();
         v.resize(n);
         for (std::size_t i = 0; i < n; ++i)
-            withFieldContext("[" + std::to_string(i) + "]",
-                             [&] { FieldTraits<T>::read(v[i], jsonArrayElement(j, i), r); });
+            withFieldContext(listIndexContext(i), [&] { FieldTraits<T>::read(v[i], jsonArrayElement(j, i), r); });
     }
     static void write(const std::vector<T>& v, Json& out) {
         jsonMakeArray(out);

@@ -136,6 +136,9 @@ template <class T> void SceneObject::getAllInChildren(std::vector<T*>& out, bool
     collectInSubtree<T>(out, includeInactive);
 }
 
+/** Records on `type` which pointer-event hooks its class overrides (Registry.h, where TypeInfo is whole). */
+void notePointerHooks(const TypeInfo& type, unsigned bits);
+
 // Defined in Engine.h, which knows the registry.
 const TypeInfo& typeInfoFor(Engine& engine, const std::type_info& type, std::unique_ptr<Behaviour> (*make)(),
                             bool hasFrame, bool hasPhysicsStep);
@@ -147,11 +150,25 @@ template <class T> constexpr bool overridesPhysicsStep() {
     return !std::is_same_v<decltype(&T::onPhysicsStep), void (Behaviour::*)()>;
 }
 
+/** The PointerHooks bits of the pointer-event hooks that T overrides (the widget layer routes by them). */
+template <class T> constexpr unsigned pointerHooksOf() {
+    using Hook = void (Behaviour::*)(const PointerEvent&);
+    unsigned bits = 0;
+    if constexpr (!std::is_same_v<decltype(&T::onPointerPress), Hook>) bits |= PointerHooks::press;
+    if constexpr (!std::is_same_v<decltype(&T::onPointerRelease), Hook>) bits |= PointerHooks::release;
+    if constexpr (!std::is_same_v<decltype(&T::onPointerEnter), Hook>) bits |= PointerHooks::enter;
+    if constexpr (!std::is_same_v<decltype(&T::onDragStart), Hook>) bits |= PointerHooks::dragStart;
+    if constexpr (!std::is_same_v<decltype(&T::onDrag), Hook>) bits |= PointerHooks::drag;
+    if constexpr (!std::is_same_v<decltype(&T::onDragEnd), Hook>) bits |= PointerHooks::dragEnd;
+    return bits;
+}
+
 template <class T> T& SceneObject::add() {
     static_assert(std::is_base_of_v<Behaviour, T>, "only behaviours can be added to a scene object");
     const TypeInfo& type =
         typeInfoFor(engine(), typeid(T), []() -> std::unique_ptr<Behaviour> { return std::make_unique<T>(); },
                     overridesFrame<T>(), overridesPhysicsStep<T>());
+    notePointerHooks(type, pointerHooksOf<T>());
     return static_cast<T&>(add(type));
 }
 

@@ -1,0 +1,469 @@
+#include "platform/ui/Ui.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+
+#include "platform/core/SceneObject.h"
+#include "platform/device/Device.h"
+#include "platform/input/Input.h"
+#include "platform/runtime/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/InputGroup.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SpriteLibrary.h"
+
+Ui::Ui(Engine& engine) : EngineService(engine) {}
+Ui::~Ui() = default;
+
+glm::vec2 Ui::screenSize() const {
+    const Device& device = engine().service<Device>();
+    return {static_cast<float>(device.screenWidth()), static_cast<float>(device.screenHeight())};
+}
+
+void Ui::setScreenSize(glm::vec2 size) {
+    engine().service<Device>().setScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    layoutNow();
+}
+
+SpriteLibrary& Ui::sprites() {
+    if (!sprites_)
+        sprites_ = std::make_unique<SpriteLibrary>(engine().contentDir() + "/sprites", engine().log);
+    return *sprites_;
+}
+
+// ---- Registration of canvases and scroll views ----
+
+template <class T> static void addOnce(std::vector<Ref<T>>& list, T& item) {
+    for (const Ref<T>& r : list)
+        if (r.get() == &item) return;
+    list.emplace_back(item);
+}
+
+template <class T> static void removeFrom(std::vector<Ref<T>>& list, T& item) {
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const Ref<T>& r) { return !r || r.get() == &item; }),
+        list.end());
+}
+
+void Ui::addCanvas(Canvas& canvas) {
+    addOnce(canvases_, canvas);
+}
+void Ui::removeCanvas(Canvas& canvas) {
+    removeFrom(canvases_, canvas);
+}
+void Ui::addScrollView(ScrollView& view) {
+    addOnce(scrollViews_, view);
+}
+void Ui::removeScrollView(ScrollView& view) {
+    removeFrom(scrollViews_, view);
+}
+
+std::vector<Canvas*> Ui::canvasesInOrder() const {
+    std::vector<Canvas*> out;
+    for (const Ref<Canvas>& r : canvases_) {
+        Canvas* c = r.get();
+        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+// ---- Layout ----
+
+void Ui::layoutBelow(SceneObject& object, const Rect* own) {
+    for (SceneObject* c : object.children()) {
+        if (!c->activeInHierarchy()) continue;
+        if (RectTransform* r = rectOf(*c)) {
+            const Rect mine = r->layoutWithin(own);
+            layoutBelow(*c, &mine);
+        } else {
+            layoutBelow(*c, nullptr);
+        }
+    }
+}
+
+void Ui::layoutNow() {
+    for (Canvas* c : canvasesInOrder())
+        c->layoutLayer();
+}
+
+// ---- Hit testing ----
+
+void Ui::noteWidgetType(const TypeInfo& type, unsigned role) {
+    for (auto& [t, r] : widgetTypes_)
+        if (t == &type) {
+            r |= role;
+            return;
+        }
+    widgetTypes_.emplace_back(&type, role);
+}
+
+RectTransform* Ui::rectOf(const SceneObject& object) const {
+    for (const auto& b : object.behaviours())
+        if (roleOf(b->typeInfo()) & WidgetRole::rect) return static_cast<RectTransform*>(b.get());
+    return nullptr;
+}
+
+struct Ui::HitQuery {
+    Ray ray;
+    bool wholeLine = true;
+    Camera* camera = nullptr;
+};
+
+bool Ui::findHit(SceneObject& o, const glm::mat4& parentWorld, const Rect& parentRect, bool interactable,
+                 bool blocks, const HitQuery& q, UiHit& out) const {
+    if (!o.activeInHierarchy() || o.isDestroying()) return false;
+    // One pass over the object's components, by their noted roles.
+    const RectTransform* rt = nullptr;
+    bool takesHits = false, clips = false, grouped = false;
+    for (const auto& b : o.behaviours()) {
+        const unsigned role = roleOf(b->typeInfo());
+        if (!role) continue;
+        if (role & WidgetRole::rect) rt = static_cast<const RectTransform*>(b.get());
+        if (role & WidgetRole::graphic) {
+            const auto* g = static_cast<const Graphic*>(b.get());
+            takesHits = takesHits || (g->raycastTarget && g->isActiveAndEnabled());
+        }
+        if (role & WidgetRole::mask) clips = clips || b->isActiveAndEnabled();
+        if (role & WidgetRole::group) grouped = true;
+    }
+    if (grouped) {
+        InputGroup::State mine;
+        if (InputGroup::combineOwn(o, mine)) {
+            interactable = interactable && mine.interactable;
+            blocks = blocks && mine.blocksRaycasts;
+        } else {
+            interactable = mine.interactable;
+            blocks = mine.blocksRaycasts;
+        }
+    }
+
+    const glm::mat4 world = parentWorld * o.transform.localMatrix();
+    const Rect own = rt ? rt->rectWithin(parentRect) : Rect{};
+    glm::vec2 local;
+    const bool inside = rt && (takesHits || clips) && rayToPlanePoint(world, q.ray, q.wholeLine, local) &&
+                        own.contains(local);
+    if (clips && !inside) return false;
+
+    // Front to back: the last child is drawn last, and children over their parent.
+    const auto& children = o.children();
+    for (std::size_t i = children.size(); i-- > 0;)
+        if (findHit(*children[i], world, own, interactable, blocks, q, out)) return true;
+
+    if (inside && takesHits && blocks) {
+        out = UiHit{&o, interactable, q.camera};
+        return true;
+    }
+    return false;
+}
+
+UiHit Ui::hitTest(glm::vec2 screen) const {
+    const std::vector<Canvas*> canvases = canvasesInOrder();
+    for (std::size_t i = canvases.size(); i-- > 0;) {
+        Canvas& c = *canvases[i];
+        HitQuery q;
+        if (Camera* cam = c.worldSpace ? c.camera.get() : nullptr) {
+            q.ray = cam->screenPointToRay(screen, screenSize());
+            q.wholeLine = false;
+            q.camera = cam;
+        } else if (c.worldSpace) {
+            continue; // a world canvas without a camera takes no hits
+        } else {
+            q.ray = Ray{glm::vec3(screen, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)};
+        }
+        SceneObject& root = c.object();
+        const Transform* above = root.transform.parent();
+        const RectTransform* aboveRect = root.parent() ? root.parent()->get<RectTransform>() : nullptr;
+        const InputGroup::State groups =
+            root.parent() ? InputGroup::stateFor(*root.parent()) : InputGroup::State{};
+        UiHit hit;
+        if (findHit(root, above ? above->localToWorld() : glm::mat4(1.0f),
+                    aboveRect ? aboveRect->rect() : Rect{}, groups.interactable, groups.blocksRaycasts, q,
+                    hit))
+            return hit;
+    }
+    return UiHit{};
+}
+
+glm::vec2 Ui::screenPointOf(const RectTransform& rect, glm::vec2 local) const {
+    const glm::vec3 world = rect.object().transform.transformPoint(glm::vec3(local, 0.0f));
+    const Canvas* c = Canvas::layerOf(rect.object());
+    if (c && c->worldSpace && c->camera) return glm::vec2(c->camera->worldToScreenPoint(world, screenSize()));
+    return glm::vec2(world);
+}
+
+// ---- Event delivery ----
+
+SceneObject* Ui::handlerFor(SceneObject& from, unsigned hooks) {
+    for (SceneObject* o = &from; o; o = o->parent()) {
+        if (!o->activeInHierarchy() || o->isDestroying()) continue;
+        for (const auto& b : o->behaviours())
+            if ((b->typeInfo().pointerHooks & hooks) && b->isActiveAndEnabled()) return o;
+    }
+    return nullptr;
+}
+
+/** Calls `call` on every enabled behaviour of `target` that takes `hook`; a call may destroy or hide
+ * anything. */
+template <class F> static void deliver(SceneObject* target, unsigned hook, F&& call) {
+    if (!target) return;
+    const Ref<SceneObject> keep(target);
+    std::vector<Ref<Behaviour>> receivers;
+    for (const auto& b : target->behaviours())
+        if ((b->typeInfo().pointerHooks & hook) && b->isActiveAndEnabled()) receivers.emplace_back(b.get());
+    for (const Ref<Behaviour>& r : receivers) {
+        Behaviour* b = r.get();
+        if (keep && b && b->isActiveAndEnabled()) call(*b);
+    }
+}
+
+PointerEvent Ui::eventFor(const Pointer& p, glm::vec2 delta, SceneObject* hit) const {
+    PointerEvent e;
+    e.position = p.position;
+    e.delta = delta;
+    e.pressPosition = p.pressPosition;
+    e.pointerId = p.id;
+    e.button = p.button;
+    e.dragging = p.dragging;
+    e.hitObject = hit;
+    e.camera = p.camera.get();
+    return e;
+}
+
+void Ui::setHover(Pointer& p, SceneObject* target, const PointerEvent& e) {
+    if (p.hover.get() == target) return;
+    if (SceneObject* old = p.hover.get())
+        if (Button* b = old->get<Button>()) b->pointerLeft();
+    p.hover = Ref<SceneObject>(target);
+    deliver(target, PointerHooks::enter, [&](Behaviour& b) { b.onPointerEnter(e); });
+}
+
+void Ui::sendPointerEnter(SceneObject& object) {
+    if (!object.activeInHierarchy() || object.isDestroying()) return;
+    PointerEvent e;
+    const RectTransform* r = object.get<RectTransform>();
+    e.position = r ? screenPointOf(*r, r->rect().center()) : glm::vec2(object.transform.position());
+    e.pressPosition = e.position;
+    e.hitObject = &object;
+    if (const Canvas* c = Canvas::layerOf(object)) e.camera = c->eventCamera();
+    deliver(handlerFor(object, PointerHooks::enter), PointerHooks::enter,
+            [&](Behaviour& b) { b.onPointerEnter(e); });
+}
+
+// ---- Pointer input ----
+
+void Ui::pointerDown(glm::vec2 screen, int pointerId, int button) {
+    queue_.push_back(Queued{Queued::Kind::Down, screen, pointerId, button});
+}
+void Ui::pointerMove(glm::vec2 screen, int pointerId) {
+    queue_.push_back(Queued{Queued::Kind::Move, screen, pointerId, 0});
+}
+void Ui::pointerUp(glm::vec2 screen, int pointerId) {
+    queue_.push_back(Queued{Queued::Kind::Up, screen, pointerId, 0});
+}
+
+std::size_t Ui::pointersDown() const {
+    return static_cast<std::size_t>(
+        std::count_if(pointers_.begin(), pointers_.end(), [](const Pointer& p) { return p.down; }));
+}
+
+Ui::Pointer& Ui::pointer(int id) {
+    for (Pointer& p : pointers_)
+        if (p.id == id) return p;
+    pointers_.push_back(Pointer{});
+    pointers_.back().id = id;
+    return pointers_.back();
+}
+
+void Ui::down(const Queued& q) {
+    if (pointer(q.id).down)
+        up(Queued{Queued::Kind::Up, pointer(q.id).position, q.id, 0}); // its release was lost
+    Pointer& p = pointer(q.id);
+    p.button = q.button;
+    p.position = p.pressPosition = q.position;
+    p.down = true;
+    p.dragging = false;
+    const UiHit hit = hitTest(q.position);
+    p.camera = Ref<Camera>(hit.camera);
+    SceneObject* target = hit.takesInput ? hit.object : nullptr;
+    const PointerEvent e = eventFor(p, glm::vec2(0.0f), hit.object);
+    setHover(p, target ? handlerFor(*target, PointerHooks::enter) : nullptr, e);
+    if (!target) {
+        p.pressTarget.reset();
+        p.dragTarget.reset();
+        return;
+    }
+    p.pressTarget = Ref<SceneObject>(handlerFor(*target, PointerHooks::press | PointerHooks::release));
+    p.dragTarget = Ref<SceneObject>(handlerFor(*target, PointerHooks::anyDrag));
+    deliver(p.pressTarget.get(), PointerHooks::press, [&](Behaviour& b) { b.onPointerPress(e); });
+}
+
+void Ui::move(const Queued& q) {
+    Pointer& p = pointer(q.id);
+    const glm::vec2 delta = q.position - p.position;
+    p.position = q.position;
+    const UiHit hit = hitTest(q.position);
+    PointerEvent e = eventFor(p, delta, hit.object);
+    setHover(p, hit.takesInput ? handlerFor(*hit.object, PointerHooks::enter) : nullptr, e);
+    if (!p.down) return;
+    if (!p.dragging && p.dragTarget && glm::length(q.position - p.pressPosition) >= dragThreshold_) {
+        p.dragging = e.dragging = true;
+        deliver(p.dragTarget.get(), PointerHooks::dragStart, [&](Behaviour& b) { b.onDragStart(e); });
+        if (p.pressTarget && p.pressTarget.get() != p.dragTarget.get()) {
+            // The drag takes the pointer over: the pressed widget lets go without a click.
+            SceneObject* pressed = p.pressTarget.get();
+            p.pressTarget.reset();
+            deliver(pressed, PointerHooks::release, [&](Behaviour& b) { b.onPointerRelease(e); });
+        }
+    }
+    if (p.dragging && delta != glm::vec2(0.0f))
+        deliver(p.dragTarget.get(), PointerHooks::drag, [&](Behaviour& b) { b.onDrag(e); });
+}
+
+void Ui::up(const Queued& q) {
+    if (!pointer(q.id).down) return;
+    if (pointer(q.id).position != q.position) move(Queued{Queued::Kind::Move, q.position, q.id, 0});
+    Pointer& p = pointer(q.id);
+    const UiHit hit = hitTest(q.position);
+    PointerEvent e = eventFor(p, glm::vec2(0.0f), hit.object);
+    if (SceneObject* pressed = p.pressTarget.get()) {
+        e.isClick = !p.dragging && hit.takesInput &&
+                    handlerFor(*hit.object, PointerHooks::press | PointerHooks::release) == pressed;
+        deliver(pressed, PointerHooks::release, [&](Behaviour& b) { b.onPointerRelease(e); });
+        e.isClick = false;
+    }
+    if (p.dragging) deliver(p.dragTarget.get(), PointerHooks::dragEnd, [&](Behaviour& b) { b.onDragEnd(e); });
+    setHover(p, nullptr, e);
+    forget(q.id);
+}
+
+void Ui::cancel(const Queued& q) {
+    // A finger taken away by the system: everything it pressed or dragged lets go, and nothing is clicked.
+    if (!pointer(q.id).down) return;
+    Pointer& p = pointer(q.id);
+    const PointerEvent e = eventFor(p, glm::vec2(0.0f), nullptr);
+    if (SceneObject* pressed = p.pressTarget.get())
+        deliver(pressed, PointerHooks::release, [&](Behaviour& b) { b.onPointerRelease(e); });
+    if (p.dragging) deliver(p.dragTarget.get(), PointerHooks::dragEnd, [&](Behaviour& b) { b.onDragEnd(e); });
+    setHover(p, nullptr, e);
+    forget(q.id);
+}
+
+void Ui::forget(int id) {
+    pointers_.erase(
+        std::remove_if(pointers_.begin(), pointers_.end(), [id](const Pointer& x) { return x.id == id; }),
+        pointers_.end());
+}
+
+void Ui::input() {
+    layoutNow();
+    const float seconds = engine().clock.unscaledDeltaTime();
+    const std::vector<Ref<ScrollView>> views = scrollViews_;
+    for (const Ref<ScrollView>& v : views)
+        if (v && v->isActiveAndEnabled()) v->advance(seconds);
+
+    // Input that arrives while these events are handled waits for the next frame.
+    std::vector<Queued> events;
+    events.swap(queue_);
+    for (const Queued& q : events)
+        handle(q);
+    readInputService();
+
+    for (const Ref<ScrollView>& v : views)
+        if (v && v->isActiveAndEnabled()) v->sampleDrag(seconds);
+    canvases_.erase(
+        std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& r) { return !r; }),
+        canvases_.end());
+    scrollViews_.erase(
+        std::remove_if(scrollViews_.begin(), scrollViews_.end(), [](const Ref<ScrollView>& r) { return !r; }),
+        scrollViews_.end());
+}
+
+void Ui::handle(const Queued& q) {
+    switch (q.kind) {
+    case Queued::Kind::Down:
+        down(q);
+        break;
+    case Queued::Kind::Move:
+        move(q);
+        break;
+    case Queued::Kind::Up:
+        up(q);
+        break;
+    case Queued::Kind::Cancel:
+        cancel(q);
+        break;
+    }
+}
+
+int Ui::fingerSlot(std::int64_t touchId, bool assign) {
+    for (const auto& [touch, slot] : fingers_)
+        if (touch == touchId) return slot;
+    if (!assign) return -1;
+    auto taken = [this](int slot) {
+        if (mouseDown_ && slot == 0) return true;
+        for (const auto& f : fingers_)
+            if (f.second == slot) return true;
+        for (const Pointer& p : pointers_)
+            if (p.down && p.id == slot) return true;
+        return false;
+    };
+    int slot = 0;
+    while (taken(slot))
+        ++slot;
+    fingers_.emplace_back(touchId, slot);
+    return slot;
+}
+
+void Ui::readInputService() {
+    Input& in = engine().service<Input>();
+    in.applyPending(); // once per frame, whichever service asks first
+    const std::vector<Touch>& touches = in.touches();
+    for (const Touch& t : touches) {
+        const bool known = fingerSlot(t.id, false) >= 0;
+        switch (t.phase) {
+        case TouchPhase::Began:
+            handle(Queued{Queued::Kind::Down, t.position, fingerSlot(t.id, true), 0});
+            break;
+        case TouchPhase::Moved:
+            if (known) handle(Queued{Queued::Kind::Move, t.position, fingerSlot(t.id, false), 0});
+            break;
+        case TouchPhase::Stationary:
+            break;
+        case TouchPhase::Ended:
+        case TouchPhase::Cancelled: {
+            // A touch that began and ended within one frame is still a tap.
+            const int slot = fingerSlot(t.id, true);
+            if (!known) handle(Queued{Queued::Kind::Down, t.position, slot, 0});
+            const auto kind = t.phase == TouchPhase::Ended ? Queued::Kind::Up : Queued::Kind::Cancel;
+            handle(Queued{kind, t.position, slot, 0});
+            fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
+                                          [&](const auto& f) { return f.first == t.id; }),
+                           fingers_.end());
+            break;
+        }
+        }
+    }
+    // The pointer follows the first finger on a touch screen; only without fingers is it the mouse.
+    const glm::vec2 at = in.pointerPosition();
+    if (!touches.empty()) {
+        mouseAt_ = at;
+        return;
+    }
+    if (in.pointerWentDown() && !mouseDown_) {
+        mouseDown_ = true;
+        handle(Queued{Queued::Kind::Down, at, 0, 0});
+    } else if (at != mouseAt_) {
+        handle(Queued{Queued::Kind::Move, at, 0, 0});
+    }
+    if (in.pointerWentUp() && mouseDown_) {
+        mouseDown_ = false;
+        handle(Queued{Queued::Kind::Up, at, 0, 0});
+    }
+    mouseAt_ = at;
+}
