@@ -11,6 +11,7 @@
 #include "apps/DemoTypes.h"
 #include "game/register.h"
 #include "platform/runtime/Engine.h"
+#include "game/GameCommands.h"
 #include "platform/runtime/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoreCommand.h"
@@ -130,6 +131,7 @@ static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err)
         // A fresh engine per script: scripts share nothing but a store file named with --store.
         std::unique_ptr<Engine> engine = makeEngine(o, o.store.value_or(":memory:"));
         ScenarioRunner runner(*engine);
+        registerGameCommands(runner);
         if (o.verbose) runner.setEcho(&out);
         const int code = runner.runFile(script, err);
         if (code != ScenarioRunner::passed) return code;

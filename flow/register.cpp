@@ -1,14 +1,25 @@
 #include "flow/register.h"
 
+#include "flow/Boundaries.h"
+#include "flow/EffectSynching.h"
+#include "flow/EnvironmentDontDestroy.h"
+#include "flow/GameManager.h"
 #include "flow/GameMenuManager.h"
+#include "flow/GamePlayControl.h"
 #include "flow/LoadingPercentage.h"
 #include "flow/LoadingPercentage1.h"
 #include "flow/LoadingPercentage2.h"
 #include "flow/Menu.h"
 #include "flow/Menu1.h"
 #include "flow/TaptoContinue.h"
+#include "flow/TriggerGameOver.h"
+#include "flow/TriggerGameOverBoat.h"
 #include "flow/loading_script.h"
 #include "flow/movetonext.h"
+#include "flow/musicandsound.h"
+#include "flow/takeScreenShot.h"
+#include "flow/testmanager.h"
+#include "flow/total_money.h"
 
 void registerFlow(Registry& r) {
     r.add<Menu>("Menu");
@@ -20,4 +31,15 @@ void registerFlow(Registry& r) {
     r.add<LoadingPercentage>("LoadingPercentage");
     r.add<LoadingPercentage2>("LoadingPercentage2");
     r.add<movetonext>("movetonext");
+    r.add<GamePlayControl>("GamePlayControl");
+    r.add<TriggerGameOver>("TriggerGameOver");
+    r.add<TriggerGameOverBoat>("TriggerGameOverBoat");
+    r.add<Boundaries>("Boundaries");
+    r.add<GameManager>("GameManager");
+    r.add<testmanager>("testmanager");
+    r.add<EnvironmentDontDestroy>("EnvironmentDontDestroy");
+    r.add<EffectSynching>("EffectSynching");
+    r.add<total_money>("total_money");
+    r.add<musicandsound>("musicandsound");
+    r.add<takeScreenShot>("takeScreenShot");
 }

@@ -23,6 +23,7 @@ done
   echo '    {"name": "Valley", "file": "scenes/Valley.json"},'
   echo '    {"name": "Demo", "file": "scenes/Demo.json"},'
   echo '    {"name": "Panels", "file": "scenes/flow/Panels.json"},'
+  echo '    {"name": "AdsTest", "file": "scenes/flow/AdsTest.json"},'
   echo '    {"name": "Forward", "file": "scenes/flow/Forward.json"}'
   echo ']}'
 } >build.json

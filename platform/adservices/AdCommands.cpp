@@ -1,6 +1,8 @@
 #include "platform/adservices/AdCommands.h"
 
 #include "platform/adservices/AdServices.h"
+#include "platform/adservices/LocalInterstitialService.h"
+#include "platform/adservices/LocalRewardedVideoService.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/ScenarioRunner.h"
 
@@ -23,6 +25,26 @@ static void adCommand(ScenarioRunner& r, const Args& a) {
     throw ScenarioError("usage: ad ready|notready, or ad result failed|skipped|finished");
 }
 
+static void expectAd(ScenarioRunner& r, const Args& a) {
+    r.requireArgs(a, 2, 3);
+    AdServices& ads = r.engine().service<AdServices>();
+    int actual = 0;
+    std::string what;
+    if (a.size() == 3 && a[0] == "shown" && (a[1] == "video" || a[1] == "interstitial")) {
+        actual =
+            a[1] == "video" ? ads.localRewardedVideo().shownCount() : ads.localInterstitial().shownCount();
+        what = fmt::format("{} {} ads shown", a[2], a[1]);
+    } else if (a.size() == 2 && a[0] == "loads") {
+        actual = ads.localInterstitial().loadCount();
+        what = fmt::format("{} interstitial loads", a[1]);
+    } else {
+        throw ScenarioError("usage: expect ad shown video|interstitial COUNT, or expect ad loads COUNT");
+    }
+    const int wanted = ScenarioRunner::parseInt(a.back());
+    if (actual != wanted) throw ScenarioFailure(fmt::format("expected {}, got {}", what, actual));
+}
+
 void registerAdCommands(ScenarioRunner& runner) {
     runner.addCommand("ad", "ad ready|notready | ad result failed|skipped|finished", adCommand);
+    runner.addExpectation("ad", "expect ad shown video|interstitial COUNT | expect ad loads COUNT", expectAd);
 }

@@ -117,8 +117,6 @@ void writeObjectPath(const SceneObject* o, Json& out) {
         out = nullptr;
 }
 
-std::string listIndexContext(std::size_t i) { return "[" + std::to_string(i) + "]"; }
-
 std::string indexContext(std::size_t i) { return fmt::format("[{}]", i); }
 
 void withFieldContext(const std::string& where, const std::function<void()>& fn) {

@@ -253,8 +253,6 @@ void writeObjectPath(const SceneObject* o, Json& out);
 std::string indexContext(std::size_t i);
 /** Prefixes the message of a FieldError thrown by `fn` with `where`, as in "[2]: ..." or "image: ...". */
 void withFieldContext(const std::string& where, const std::function<void()>& fn);
-/** "[i]", the context of a list element (made out of line: g++ 12 warns falsely on the inlined concatenation). */
-std::string listIndexContext(std::size_t i);
 
 template <class T> struct FieldTraits<std::vector<T>> {
     static constexpr const char* kind = "list";
@@ -263,7 +261,7 @@ template <class T> struct FieldTraits<std::vector<T>> {
         v.clear();
         v.resize(n);
         for (std::size_t i = 0; i < n; ++i)
-            withFieldContext(listIndexContext(i), [&] { FieldTraits<T>::read(v[i], jsonArrayElement(j, i), r); });
+            withFieldContext(indexContext(i), [&] { FieldTraits<T>::read(v[i], jsonArrayElement(j, i), r); });
     }
     static void write(const std::vector<T>& v, Json& out) {
         jsonMakeArray(out);

@@ -85,6 +85,9 @@ void Engine::awaken(SceneObject& root) {
     for (std::size_t i = 0; i < objects.size(); ++i)
         for (SceneObject* c : objects[i]->children()) objects.push_back(c);
     std::vector<Ref<SceneObject>> refs(objects.begin(), objects.end());
+    // A destroy asked for by an onCreate here waits until this pass is over, even outside a frame: the
+    // pass and bringToLife still hold the object (a second copy of a singleton destroys itself this way).
+    ++awakening_;
     for (Ref<SceneObject>& r : refs) {
         SceneObject* o = r.get();
         if (!o || !o->activeInHierarchy() || o->isDestroying()) continue;
@@ -98,10 +101,12 @@ void Engine::awaken(SceneObject& root) {
                 enableLive(b);
         }
     }
+    if (--awakening_ == 0 && !inFrame_) processDestroys();
 }
 
 void Engine::activationChanged(const std::vector<SceneObject*>& changed) {
     std::vector<Ref<SceneObject>> refs(changed.begin(), changed.end());
+    ++awakening_; // as in awaken(): objects first activated here are brought to life
     for (Ref<SceneObject>& r : refs) {
         SceneObject* o = r.get();
         if (!o || o->isDestroying()) continue;
@@ -118,6 +123,7 @@ void Engine::activationChanged(const std::vector<SceneObject*>& changed) {
             for (std::size_t i = 0; i < o->behaviours_.size(); ++i) disableLive(*o->behaviours_[i]);
         }
     }
+    if (--awakening_ == 0 && !inFrame_) processDestroys();
 }
 
 void Engine::enabledChanged(Behaviour& b) {
@@ -156,14 +162,14 @@ void Engine::destroy(SceneObject& object) {
         for (SceneObject* c : all[i]->children()) all.push_back(c);
     for (SceneObject* o : all) o->destroying_ = true;
     destroyObjects_.emplace_back(object);
-    if (!inFrame_) processDestroys();
+    if (!inFrame_ && awakening_ == 0) processDestroys();
 }
 
 void Engine::destroy(Behaviour& behaviour) {
     if (behaviour.destroying_) return;
     behaviour.destroying_ = true;
     destroyBehaviours_.emplace_back(behaviour);
-    if (!inFrame_) processDestroys();
+    if (!inFrame_ && awakening_ == 0) processDestroys();
 }
 
 void Engine::unlist(Behaviour& b) {

@@ -77,7 +77,10 @@ public:
     // ---- Objects ----
     /** A new object in the running scene (or in `parent`'s scene), active, brought to life at once. */
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
-    /** Destroys at the end of the frame (at once outside a frame); it gets no more calls from now. */
+    /**
+     * Destroys at the end of the frame (outside a frame at once, or, when asked from an onCreate, as soon as
+     * the objects being brought to life have all been created); it gets no more calls from now.
+     */
     void destroy(SceneObject& object);
     void destroy(Behaviour& behaviour);
     /**
@@ -153,6 +156,7 @@ private:
     std::vector<Ref<SceneObject>> destroyObjects_;
     std::vector<Ref<Behaviour>> destroyBehaviours_;
     bool inFrame_ = false;
+    int awakening_ = 0; // nesting depth of awaken(); destroys outside a frame wait for it to end
     bool shutDown_ = false;
     std::string storeError_;
 

@@ -409,6 +409,8 @@ std::unique_ptr<SceneBuilder::PlanNode> SceneBuilder::planInclude(const Json& j,
                 planOverride(*node, o.key(), *o, scope);
         } else if (key == "children") {
             planChildren(*node, *it, scope);
+        } else if (key == "addComponents") {
+            planComponents(*node, *it, scope);
         } else {
             problem(file, where, key + ": unknown key");
         }
@@ -459,6 +461,8 @@ void SceneBuilder::planOverride(PlanNode& root, const std::string& relative, con
             readInto(key, *it, target->layer);
         } else if (key == "transform") {
             planTransform(*target, *it, file);
+        } else if (key == "addComponents") {
+            planComponents(*target, *it, scope);
         } else if (key == "components") {
             if (!it->is_object()) {
                 problem(file, at,

@@ -31,3 +31,30 @@ TEST(AdCommandsTest, ScriptsDecideReadinessAndTheNextResult) {
         EXPECT_EQ(runner.runText(bad, "bad.scn", e), ScenarioRunner::broken) << bad;
     }
 }
+
+TEST(AdCommandsTest, ExpectationsCountWhatTheServicesShowedAndLoaded) {
+    Engine engine;
+    ScenarioRunner runner(engine);
+    registerAdCommands(runner);
+    AdServices& ads = engine.service<AdServices>();
+    ads.setScriptedReady(true);
+    ads.rewardedVideo().initialize("game", false);
+    ads.rewardedVideo().show(std::nullopt);
+    auto interstitial = ads.interstitial().createInterstitial("unit");
+    interstitial->loadAd(AdRequest{});
+
+    std::ostringstream err;
+    EXPECT_EQ(runner.runText("expect ad shown video 1\nexpect ad shown interstitial 0\nexpect ad loads 1\n",
+                             "ads.scn", err),
+              ScenarioRunner::passed)
+        << err.str();
+    for (const char* wrong :
+         {"expect ad shown video 0\n", "expect ad shown interstitial 1\n", "expect ad loads 2\n"}) {
+        std::ostringstream e;
+        EXPECT_EQ(runner.runText(wrong, "ads.scn", e), ScenarioRunner::failed) << wrong;
+    }
+    std::ostringstream e;
+    EXPECT_EQ(runner.runText("expect ad loads\n", "ads.scn", e), ScenarioRunner::broken);
+    EXPECT_EQ(runner.runText("expect ad shown banner 1\n", "ads.scn", e), ScenarioRunner::broken);
+    EXPECT_EQ(runner.runText("expect ad shown video x\n", "ads.scn", e), ScenarioRunner::broken);
+}

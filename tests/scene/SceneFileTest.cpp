@@ -129,6 +129,19 @@ TEST_F(SceneFileTest, PrefabIncludesKeepTheirOwnPathsAndIdsAndTakeOverrides) {
     EXPECT_EQ(object("/Canvas/Hud/Pause/Label").get<SceneTestMover>()->count, 1);
 }
 
+TEST_F(SceneFileTest, IncludesAndOverridesCanAddComponents) {
+    content.write("prefabs/Car.json", R"({"objects": [
+        {"name": "Car", "components": [{"type": "Marker"}], "children": [{"name": "Body"}]}]})");
+    loadText(R"({"objects": [
+        {"prefab": "prefabs/Car.json", "addComponents": [{"type": "Mover", "fields": {"target": "./Body"}}],
+         "overrides": {"Body": {"addComponents": [{"type": "Mover", "fields": {"speed": 2}}]}}}]})");
+    SceneObject& car = object("/Car");
+    ASSERT_EQ(car.behaviours().size(), 2u);
+    EXPECT_NE(car.get<SceneTestMarker>(), nullptr);
+    EXPECT_EQ(car.get<SceneTestMover>()->target.get(), car.findChild("Body"));
+    EXPECT_FLOAT_EQ(object("/Car/Body").get<SceneTestMover>()->speed, 2.0f);
+}
+
 TEST_F(SceneFileTest, TemplateReferenceIsLoadedOnceAndCopiesPointIntoThemselves) {
     content.write("prefabs/Car.json", R"({"objects": [
         {"name": "Car", "tag": "Player", "components": [{"type": "Mover", "fields": {

@@ -1,0 +1,6 @@
+// Registers the ad behaviours with the engine's registry.
+#pragma once
+
+#include "platform/core/Registry.h"
+
+void registerAds(Registry& registry);

@@ -1,0 +1,125 @@
+// Physics costs in a level-sized world: a 500 x 500 height-field beach, 200 static boxes, 30 trigger volumes
+// and the car prefab driving circles through the triggers.
+//   BM_LevelPhysicsStep    one frame of 0.02 s, which runs exactly one physics step (the car's update, the
+//                          Bullet step, write-back and the trigger and contact events)
+//   BM_DriveOneSecond      one second of driving headless at 60 frames per second (50 physics steps)
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/core/Random.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TerrainCollider.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace {
+
+/** Holds the throttle down and the wheel a little to the left, round the middle of the beach. */
+struct CirclingDriver : Behaviour {
+    VehicleController* car = nullptr;
+    void onStart() override {
+        VehicleInput in;
+        in.throttle = 0.7f;
+        in.steer = -0.3f;
+        car->setInput(*this, in);
+    }
+};
+
+/** Counts the colliders that drive into its trigger volume. */
+struct EnterCounter : Behaviour {
+    long* enters = nullptr;
+    void onTriggerEnter(Collider&) override { ++*enters; }
+};
+
+struct LevelWorld {
+    Engine engine;
+    VehicleController* car = nullptr;
+    long enters = 0;
+
+    LevelWorld() {
+        SceneObject& beach = engine.createObject("Beach");
+        beach.tag = "Terrain";
+        beach.transform.setPosition({-250, 0, -250});
+        auto& sand = beach.add<TerrainCollider>();
+        sand.columns = 129;
+        sand.size = {500, 6, 500};
+        for (int r = 0; r < 129; ++r)
+            for (int c = 0; c < 129; ++c) {
+                // Gentle dunes, flat near the middle where the car drives.
+                const float x = c - 64.0f, z = r - 64.0f;
+                const float flat = std::min(1.0f, (x * x + z * z) / (30.0f * 30.0f));
+                sand.heights.push_back(flat * Random::perlin(c * 0.11f, r * 0.11f));
+            }
+        Random random(7);
+        for (int i = 0; i < 200; ++i) {
+            SceneObject& o = engine.createObject("Rock");
+            // Outside the car's circle.
+            float x = 0, z = 0;
+            do {
+                x = random.range(-240.0f, 240.0f);
+                z = random.range(-240.0f, 240.0f);
+            } while (x * x + z * z < 70.0f * 70.0f);
+            o.transform.setPosition({x, 3, z});
+            o.transform.setEulerAngles({0, random.range(0.0f, 360.0f), 0});
+            o.add<BoxCollider>().size = {random.range(1.0f, 6.0f), 6, random.range(1.0f, 6.0f)};
+        }
+        std::string error;
+        SceneObject* prefab =
+            engine.service<SceneManager>().loadTemplate("prefabs/vehicles/Car.json", &error);
+        if (!prefab) throw std::runtime_error(error);
+        SceneObject& copy = engine.instantiate(*prefab, {0, 1, -30}, quatFromEuler({0, 90, 0}));
+        car = copy.get<VehicleController>();
+        engine.createObject("Driver").add<CirclingDriver>().car = car;
+        // One lap to learn the car's circle, then 30 trigger volumes on it, so that it keeps driving
+        // through them.
+        std::vector<glm::vec3> path;
+        for (int i = 0; i < 60 * 40; ++i) {
+            engine.runFrame(1.0f / 60.0f);
+            if (i % 40 == 0) path.push_back(copy.transform.position());
+        }
+        for (std::size_t i = 0; i < 30 && i * 2 < path.size(); ++i) {
+            SceneObject& o = engine.createObject("Checkpoint");
+            o.transform.setPosition(path[i * 2]);
+            auto& box = o.add<BoxCollider>();
+            box.isTrigger = true;
+            box.size = {8, 3, 8};
+            o.add<EnterCounter>().enters = &enters;
+        }
+        for (int i = 0; i < 60; ++i)
+            engine.runFrame(1.0f / 60.0f);
+    }
+};
+
+void BM_LevelPhysicsStep(benchmark::State& state) {
+    LevelWorld world;
+    const long before = world.enters;
+    for (auto _ : state)
+        world.engine.runFrame(0.02f);
+    state.counters["enters_per_s"] =
+        benchmark::Counter(static_cast<double>(world.enters - before) / (0.02 * state.iterations()));
+    state.counters["speed_kmh"] = world.car->currentSpeed();
+    PhysicsWorld& physics = world.engine.service<PhysicsWorld>();
+    state.counters["colliders"] = static_cast<double>(physics.colliderCount());
+    state.counters["touching"] = static_cast<double>(physics.touchingPairCount());
+}
+BENCHMARK(BM_LevelPhysicsStep)->Unit(benchmark::kMicrosecond);
+
+void BM_DriveOneSecond(benchmark::State& state) {
+    LevelWorld world;
+    for (auto _ : state)
+        for (int i = 0; i < 60; ++i)
+            world.engine.runFrame(1.0f / 60.0f);
+    state.counters["speed_kmh"] = world.car->currentSpeed();
+}
+BENCHMARK(BM_DriveOneSecond)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

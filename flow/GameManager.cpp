@@ -1,0 +1,63 @@
+#include "flow/GameManager.h"
+
+#include "flow/EnvironmentDontDestroy.h"
+#include "platform/device/Device.h"
+#include "platform/input/Input.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/store/StoredSettings.h"
+
+#include <fmt/format.h>
+
+bool GameManager::GameOver = false;
+bool GameManager::LevelCleared = false;
+bool GameManager::GamePaused = false;
+bool GameManager::PauseOnce = false;
+bool GameManager::continue_game = true;
+
+void GameManager::describe(Describer& d) {
+    d.field("LevelClearedOnce", LevelClearedOnce);
+    d.field("GameOverOnce", GameOverOnce);
+    d.field("audio", audio);
+    d.operation("gamepause", &GameManager::gamepause);
+    d.operation("GoToLevelSelectionMenu", &GameManager::GoToLevelSelectionMenu);
+    d.operation("Load", &GameManager::Load);
+}
+
+void GameManager::onStart() {
+    time().setTimeScale(1.0f);
+    audio = object().get<AudioSource>();
+    GameOver = false;
+    GamePaused = false;
+    for (const char* key : {"Pause", "LevelClear", "GameOver", "RewardVideo", "Load"}) store().setInt(key, 0);
+    LevelClearedOnce = true;
+    GameOverOnce = true;
+    PauseOnce = true;
+    LevelCleared = false;
+    // The environment is made in the first scene; a level started on its own has none to move.
+    if (EnvironmentDontDestroy::instance) EnvironmentDontDestroy::instance->LevelsPosition();
+}
+
+void GameManager::onFrame() {
+    logInfo(fmt::format("{}", time().timeScale()));
+    if (engine().service<Input>().keyDown(Key::Escape)) {
+        time().setTimeScale(1e-5f);
+        GamePaused = true;
+    }
+}
+
+void GameManager::gamepause() {
+    time().setTimeScale(1e-5f);
+    GamePaused = true;
+}
+
+void GameManager::GoToLevelSelectionMenu() {
+    engine().service<SceneLoader>().load("MainMenu");
+    store().setInt("LevelSelect", 1);
+}
+
+void GameManager::Load() {
+    Device& device = engine().service<Device>();
+    device.setActivityIndicatorStyle(ActivityIndicatorStyle::Large);
+    device.startActivityIndicator();
+}

@@ -1,0 +1,28 @@
+// GameManager: prepares a level when it starts (time scale 1, the level-start keys reset, the shared
+// environment moved to the world origin), freezes the game at 1e-5 on the back key, and offers buttons for
+// the main menu through the scene loader and for the activity indicator.
+#pragma once
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/SceneObject.h"
+
+class GameManager : public Behaviour {
+public:
+    static bool GameOver;
+    static bool LevelCleared;
+    static bool GamePaused;
+    static bool PauseOnce;
+    static bool continue_game;
+
+    bool LevelClearedOnce = false;
+    bool GameOverOnce = false;
+    Ref<AudioSource> audio;
+
+    void describe(Describer& d) override;
+    void onStart() override;
+    void onFrame() override;
+
+    void gamepause();
+    void GoToLevelSelectionMenu();
+    void Load();
+};

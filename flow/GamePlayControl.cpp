@@ -1,0 +1,228 @@
+#include "flow/GamePlayControl.h"
+
+#include "ads/VidraAdsController.h"
+#include "flow/AppLinks.h"
+#include "flow/Coins.h"
+#include "flow/loading_script.h"
+#include "platform/audio/Audio.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/StoredSettings.h"
+#include "platform/ui/Image.h"
+#include "platform/vehicle/VehicleSettings.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+bool GamePlayControl::levelClear = false;
+bool GamePlayControl::gameOver = false;
+bool GamePlayControl::animPlaying = false;
+
+void GamePlayControl::describe(Describer& d) {
+    d.field("menuManager", menuManager);
+    d.field("gameplayPanel", gameplayPanel);
+    d.field("pausePanel", pausePanel);
+    d.field("gameOverPanel", gameOverPanel);
+    d.field("levelClearPanel", levelClearPanel);
+    d.field("controlsButton", controlsButton);
+    d.field("arrowT", arrowT);
+    d.field("steerWheelT", steerWheelT);
+    d.field("tiltT", tiltT);
+    d.field("timerObj", timerObj);
+    d.field("Levelnumber_text", Levelnumber_text);
+    d.field("timer", timer);
+    d.field("levelTime", levelTime);
+    d.field("timedLevel", timedLevel);
+    d.field("controls", controls);
+    d.field("levelIsClear", levelIsClear);
+    d.field("gameIsOver", gameIsOver);
+    d.field("animatedMission", animatedMission);
+    d.field("Level_completed_counts_pause", Level_completed_counts_pause);
+    d.field("Level_completed_counts_Gameover", Level_completed_counts_Gameover);
+    d.field("Level_completed_counts_LevelClear", Level_completed_counts_LevelClear);
+    d.field("total_counts_text_Pause", total_counts_text_Pause);
+    d.field("total_counts_text_Gameover", total_counts_text_Gameover);
+    d.field("total_counts_text_LevelClear", total_counts_text_LevelClear);
+    d.field("Loading_gameObj", Loading_gameObj);
+    d.field("level_int", level_int);
+    d.field("LevelPrice", LevelPrice);
+    d.field("Next_Level_Bool", Next_Level_Bool);
+    d.operation("Pause", &GamePlayControl::Pause);
+    d.operation("Resume", &GamePlayControl::Resume);
+    d.operation("NextButton", &GamePlayControl::NextButton);
+    d.operation("Restart", &GamePlayControl::Restart);
+    d.operation("MainMenu", &GamePlayControl::MainMenu);
+    d.operation("ChangeControls", &GamePlayControl::ChangeControls);
+    d.operation("Share_twitter", &GamePlayControl::Share_twitter);
+    d.operation("Share_Facebook", &GamePlayControl::Share_Facebook);
+    d.operation("Rate_Us", &GamePlayControl::Rate_Us);
+}
+
+std::string GamePlayControl::timerText(float seconds) {
+    const int minutes = static_cast<int>(seconds / 60.0f);
+    const int rest = static_cast<int>(std::fmod(seconds, 60.0f));
+    return fmt::format("{:02}:{:02}", minutes, rest);
+}
+
+void GamePlayControl::setText(const Ref<Text>& text, const std::string& value) {
+    if (text) text->text = value;
+}
+
+void GamePlayControl::setVolume(float volume) { engine().service<Audio>().setListenerVolume(volume); }
+
+void GamePlayControl::applySoundSetting() { setVolume(store().getInt("musicbool") == 1 ? 1.0f : 0.0f); }
+
+void GamePlayControl::setButtonIcon(const Sprite& icon) {
+    if (!controlsButton) return;
+    if (Image* image = controlsButton->object().get<Image>()) image->sprite = icon;
+}
+
+void GamePlayControl::showAd() {
+    // The ad controller is made in the first scene and kept; a level started on its own has none, and then
+    // simply shows no ad.
+    if (VidraAdsController::instance) VidraAdsController::instance->ShowVidraAd("");
+}
+
+int GamePlayControl::runningSceneIndex() { return engine().service<SceneManager>().activeIndex(); }
+
+void GamePlayControl::load(int sceneIndex) {
+    if (!Loading_gameObj) return;
+    Loading_gameObj->setActive(true);
+    if (loading_script* overlay = Loading_gameObj->get<loading_script>()) overlay->Assigning(sceneIndex);
+}
+
+void GamePlayControl::onCreate() { time().setTimeScale(1.0f); }
+
+void GamePlayControl::onStart() {
+    applySoundSetting();
+    controls = 1;
+    Next_Level_Bool = false;
+    setButtonIcon(steerWheelT);
+    VehicleSettings::tiltSteering = false;
+    VehicleSettings::steeringWheel = false;
+    levelIsClear = false;
+    gameIsOver = false;
+    levelClear = false;
+    gameOver = false;
+    animPlaying = true;
+    if (timerObj) timerObj->setActive(timedLevel);
+    if (Levelnumber_text) Levelnumber_text->setActive(!timedLevel);
+}
+
+void GamePlayControl::onFrame() {
+    if (animatedMission && animPlaying) return;
+    if (timedLevel && !gameOver && !levelClear) {
+        levelTime -= time().deltaTime();
+        if (levelTime <= 0.0f) {
+            levelTime = 0.0f;
+            gameOver = true;
+        }
+        setText(timer, timerText(levelTime));
+    }
+    // A flag is reacted to once; the first one seen decides, and a tie counts as a game over.
+    if (gameOver && !gameIsOver && !levelIsClear) {
+        gameIsOver = true;
+        GameOver();
+    }
+    if (levelClear && !gameOver && !levelIsClear && !gameIsOver) {
+        logInfo("LevelClear");
+        levelIsClear = true;
+        LevelClear();
+    }
+}
+
+void GamePlayControl::GameOver() {
+    setVolume(0.0f);
+    if (menuManager && gameOverPanel) menuManager->ChangeMenu(*gameOverPanel);
+    setText(total_counts_text_Gameover, std::to_string(store().getInt("Money")));
+    setText(Level_completed_counts_Gameover, std::to_string(store().getInt("Levels_completed")) + "/42");
+    time().setTimeScale(frozenTimeScale);
+    showAd();
+}
+
+void GamePlayControl::LevelClear() { startRoutine(levelClearRoutine()); }
+
+Routine GamePlayControl::levelClearRoutine() {
+    co_await seconds(1.0f);
+    StoredSettings& s = store();
+    setText(total_counts_text_LevelClear, std::to_string(s.getInt("Money")));
+    const int page = s.getInt("level_selected");
+    logInfo("level selected is = " + std::to_string(page));
+    if (page >= 0 && page <= 13) {
+        const std::string stageKey = "stage" + std::to_string(page + 1);
+        if (page == 2) logInfo("stage 3 is = " + std::to_string(s.getInt("stage3")));
+        if (s.getInt(stageKey) < level_int) {
+            s.setInt("Money", addCoins(s.getInt("Money"), LevelPrice));
+            s.setInt(stageKey, level_int);
+        }
+        Next_Level_Bool = level_int < 3;
+        if (page == 2) logInfo(std::string("next is = ") + (Next_Level_Bool ? "True" : "False"));
+        const int index = runningSceneIndex();
+        if (s.getInt("Levels_completed") < index) s.setInt("Levels_completed", index);
+    }
+    setText(total_counts_text_LevelClear, std::to_string(s.getInt("Money")));
+    setText(Level_completed_counts_LevelClear, std::to_string(s.getInt("Levels_completed")) + "/42");
+    setVolume(0.0f);
+    if (menuManager && levelClearPanel) menuManager->ChangeMenu(*levelClearPanel);
+    showAd();
+    time().setTimeScale(frozenTimeScale);
+}
+
+void GamePlayControl::Pause() {
+    setVolume(0.0f);
+    if (menuManager && pausePanel) menuManager->ChangeMenu(*pausePanel);
+    time().setTimeScale(frozenTimeScale);
+    showAd();
+    if (runningSceneIndex() != 1) setText(total_counts_text_Pause, std::to_string(store().getInt("Money")));
+    setText(Level_completed_counts_pause, std::to_string(store().getInt("Levels_completed")) + "/42");
+}
+
+void GamePlayControl::Resume() {
+    time().setTimeScale(1.0f);
+    applySoundSetting();
+    if (menuManager && gameplayPanel) menuManager->ChangeMenu(*gameplayPanel);
+}
+
+void GamePlayControl::NextButton() { load(Next_Level_Bool ? runningSceneIndex() + 1 : 0); }
+
+void GamePlayControl::Restart() {
+    load(runningSceneIndex());
+    time().setTimeScale(1.0f);
+}
+
+void GamePlayControl::MainMenu() { load(0); }
+
+void GamePlayControl::ChangeControls() {
+    switch (controls) {
+    case 1:
+        controls = 2;
+        setButtonIcon(tiltT);
+        VehicleSettings::tiltSteering = false;
+        VehicleSettings::steeringWheel = true;
+        break;
+    case 2:
+        controls = 3;
+        setButtonIcon(arrowT);
+        VehicleSettings::tiltSteering = true;
+        VehicleSettings::steeringWheel = false;
+        break;
+    case 3:
+        controls = 1;
+        setButtonIcon(steerWheelT);
+        VehicleSettings::tiltSteering = false;
+        VehicleSettings::steeringWheel = false;
+        break;
+    default: break;
+    }
+}
+
+void GamePlayControl::Share_twitter() {
+    engine().service<Device>().openUrl(engine().service<AppLinks>().twitterShareAddress());
+}
+
+void GamePlayControl::Share_Facebook() {
+    engine().service<Device>().openUrl(engine().service<AppLinks>().facebookShareAddress());
+}
+
+void GamePlayControl::Rate_Us() { engine().service<Device>().openUrl(engine().service<AppLinks>().storePageAddress()); }

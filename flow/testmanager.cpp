@@ -1,0 +1,65 @@
+#include "flow/testmanager.h"
+
+#include "flow/Coins.h"
+#include "platform/input/Input.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/StoredSettings.h"
+
+void testmanager::describe(Describer& d) {
+    d.field("Next_btn", Next_btn);
+    d.field("Garage_btn", Garage_btn);
+    d.field("once_level_Clear", once_level_Clear);
+    d.field("Gameplay_menu", Gameplay_menu);
+    d.field("Level_Clear_menu", Level_Clear_menu);
+    d.field("level_int", level_int);
+    d.field("LevelPrice", LevelPrice);
+    d.operation("Change_menu", &testmanager::Change_menu);
+    d.operation("Level_clear", &testmanager::Level_clear);
+    d.operation("Next", &testmanager::Next);
+    d.operation("Menu", &testmanager::Menu);
+}
+
+void testmanager::onStart() {
+    once_level_Clear = false;
+    Change_menu(0);
+}
+
+void testmanager::onFrame() {
+    if (!once_level_Clear && engine().service<Input>().keyDown(Key::C)) {
+        Level_clear();
+        once_level_Clear = true;
+    }
+}
+
+void testmanager::Change_menu(int i) {
+    if (Gameplay_menu) Gameplay_menu->setActive(i == 0);
+    if (Level_Clear_menu) Level_Clear_menu->setActive(i != 0);
+}
+
+void testmanager::Level_clear() {
+    Change_menu(1);
+    StoredSettings& s = store();
+    const int page = s.getInt("level_selected");
+    if (page == 1) {
+        if (s.getInt("stage2") < level_int) s.setInt("stage2", level_int);
+        if (Garage_btn) Garage_btn->setActive(true);
+        if (Next_btn) Next_btn->setActive(s.getInt("stage2") < 3);
+    } else if (page == 0) {
+        if (s.getInt("stage1") < level_int) {
+            logInfo("over here");
+            s.setInt("Money", addCoins(s.getInt("Money"), LevelPrice));
+            s.setInt("stage1", level_int);
+        }
+        if (Garage_btn) Garage_btn->setActive(true);
+        if (Next_btn) Next_btn->setActive(level_int < 3);
+        logInfo(std::to_string(s.getInt("stage1")));
+    }
+}
+
+void testmanager::Next() {
+    SceneManager& scenes = engine().service<SceneManager>();
+    scenes.load(scenes.activeIndex() + 1);
+}
+
+void testmanager::Menu() { engine().service<SceneManager>().load(0); }

@@ -1,0 +1,31 @@
+#include "game/GameCommands.h"
+
+#include "flow/GamePlayControl.h"
+#include "platform/runtime/ScenarioRunner.h"
+
+#include <fmt/format.h>
+
+namespace {
+bool& gameplayFlag(const ScenarioRunner&, const std::string& name) {
+    if (name == "levelClear") return GamePlayControl::levelClear;
+    if (name == "gameOver") return GamePlayControl::gameOver;
+    if (name == "animPlaying") return GamePlayControl::animPlaying;
+    throw ScenarioError("unknown gameplay flag " + name + " (levelClear, gameOver or animPlaying)");
+}
+} // namespace
+
+void registerGameCommands(ScenarioRunner& runner) {
+    runner.addCommand("flag", "flag levelClear|gameOver|animPlaying true|false",
+                      [](ScenarioRunner& r, const ScenarioRunner::Args& a) {
+                          r.requireArgs(a, 2, 2);
+                          gameplayFlag(r, a[0]) = ScenarioRunner::parseBool(a[1]);
+                      });
+    runner.addExpectation("flag", "expect flag levelClear|gameOver|animPlaying true|false",
+                          [](ScenarioRunner& r, const ScenarioRunner::Args& a) {
+                              r.requireArgs(a, 2, 2);
+                              const bool want = ScenarioRunner::parseBool(a[1]);
+                              const bool got = gameplayFlag(r, a[0]);
+                              if (got != want)
+                                  throw ScenarioFailure(fmt::format("expected {} {}, got {}", a[0], want, got));
+                          });
+}

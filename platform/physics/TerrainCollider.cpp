@@ -1,0 +1,85 @@
+#include "platform/physics/TerrainCollider.h"
+
+#include "platform/core/Describer.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/ContentFolder.h"
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <algorithm>
+#include <fmt/format.h>
+#include <stb_image.h>
+
+TerrainCollider::TerrainCollider() = default;
+TerrainCollider::~TerrainCollider() {
+    dropShape();
+}
+
+void TerrainCollider::describe(Describer& d) {
+    Collider::describe(d);
+    d.field("heights", heights);
+    d.field("columns", columns);
+    d.field("heightsFile", heightsFile);
+    d.field("size", size);
+}
+
+bool TerrainCollider::loadGrid(std::vector<float>& out, int& cols, int& rows) {
+    if (heightsFile.empty()) {
+        cols = columns;
+        rows = cols > 0 ? static_cast<int>(heights.size()) / cols : 0;
+        if (cols > 0 && heights.size() % static_cast<std::size_t>(cols) != 0)
+            logWarning(fmt::format("{}: TerrainCollider ignores {} sample(s) after its last full row of {}",
+                                   object().path(), heights.size() % static_cast<std::size_t>(cols), cols));
+        out.assign(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(cols) * std::max(rows, 0));
+        return true;
+    }
+    if (!ContentFolder::isContentPath(heightsFile)) {
+        logWarning(
+            fmt::format("{}: TerrainCollider heightsFile \"{}\" must be a path inside the content folder",
+                        object().path(), heightsFile));
+        return false;
+    }
+    const ContentFolder content(engine().contentDir());
+    int w = 0, h = 0, channels = 0;
+    stbi_us* pixels = stbi_load_16(content.fullPath(heightsFile).c_str(), &w, &h, &channels, 1);
+    if (!pixels) {
+        logWarning(fmt::format("{}: TerrainCollider cannot read {}: {}", object().path(),
+                               content.displayName(heightsFile), stbi_failure_reason()));
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<float>(pixels[i]) / 65535.0f;
+    stbi_image_free(pixels);
+    cols = w;
+    rows = h;
+    return true;
+}
+
+std::unique_ptr<btCollisionShape> TerrainCollider::makeShape(const glm::vec3& scale, bool) {
+    std::vector<float> grid;
+    int cols = 0, rows = 0;
+    const bool read = loadGrid(grid, cols, rows);
+    grid_.clear();
+    gridColumns_ = gridRows_ = 0;
+    if (!read) return std::make_unique<btEmptyShape>();
+    if (cols < 2 || rows < 2) {
+        logWarning(fmt::format("{}: TerrainCollider needs at least 2 x 2 samples, has {} x {}",
+                               object().path(), std::max(cols, 0), std::max(rows, 0)));
+        return std::make_unique<btEmptyShape>();
+    }
+    grid_ = std::move(grid);
+    gridColumns_ = cols;
+    gridRows_ = rows;
+    const glm::vec3 extent = glm::abs(size * scale);
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(cols, rows, grid_.data(), 0.0f, 1.0f, 1, false);
+    shape->setLocalScaling(btVector3(extent.x / static_cast<float>(cols - 1), std::max(extent.y, 1e-4f),
+                                     extent.z / static_cast<float>(rows - 1)));
+    return shape;
+}
+
+glm::vec3 TerrainCollider::shapeOrigin() const {
+    // Bullet centres a height field on the middle of its bounds; ours starts at the corner.
+    return center + glm::vec3(size.x, size.y, size.z) * 0.5f;
+}

@@ -1,0 +1,44 @@
+// TerrainCollider: ground as a height field. The grid starts at the object's origin (plus `center`) and
+// spans size.x along X and size.z along Z; each sample is a fraction 0..1 of size.y. The samples come
+// inline (`heights`, row after row, `columns` samples per row along X, rows along Z) or from a grey-scale
+// PNG in the content folder (`heightsFile`, 8 or 16 bits; image row 0 lies along the grid's first edge),
+// which wins when both are given. A grid with fewer than 2 x 2 samples collides as nothing, with a warning.
+//
+//     auto& sand = engine.createObject("Beach").add<TerrainCollider>();
+//     sand.columns = 3;
+//     sand.heights = {0, 0, 0,   0, 0.5f, 0,   0, 0, 0};   // a bump in the middle
+//     sand.size = {100, 4, 100};
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+
+class TerrainCollider : public Collider {
+public:
+    TerrainCollider();
+    ~TerrainCollider() override;
+
+    std::vector<float> heights;
+    int columns = 0;
+    std::string heightsFile;
+    glm::vec3 size{100.0f, 10.0f, 100.0f};
+
+    void describe(Describer& d) override;
+
+    /** Samples per row and rows of the grid in use (0 before the collider entered the world). */
+    int gridColumns() const { return gridColumns_; }
+    int gridRows() const { return gridRows_; }
+
+protected:
+    std::unique_ptr<btCollisionShape> makeShape(const glm::vec3& scale, bool onMovingBody) override;
+    glm::vec3 shapeOrigin() const override;
+
+private:
+    bool loadGrid(std::vector<float>& out, int& cols, int& rows);
+
+    std::vector<float> grid_; // the samples the current shape reads
+    int gridColumns_ = 0;
+    int gridRows_ = 0;
+};

@@ -1,0 +1,42 @@
+#include "platform/scene/SceneLoader.h"
+
+#include "platform/runtime/Engine.h"
+#include "platform/scene/AsyncLoad.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Image.h"
+
+std::shared_ptr<AsyncLoad> SceneLoader::load(std::string_view name) {
+    SceneManager& scenes = engine().service<SceneManager>();
+    std::shared_ptr<AsyncLoad> pending = scenes.loadAsync(name);
+    if (pending->failed()) return nullptr;
+    load_ = pending;
+    if (!screen_) {
+        std::string error;
+        if (SceneObject* tmpl = scenes.loadTemplate(screenPrefab, &error)) {
+            SceneObject& copy = engine().instantiate(*tmpl);
+            engine().keepAcrossScenes(copy);
+            copy.setActive(true);
+            screen_ = copy;
+        } else {
+            engine().log.warning("loading screen unavailable: " + error);
+        }
+    }
+    showProgress();
+    return load_;
+}
+
+void SceneLoader::showProgress() {
+    if (!screen_ || !load_) return;
+    if (SceneObject* fill = screen_->findChild("Bar/Fill"))
+        if (Image* image = fill->get<Image>()) image->fillAmount = load_->progress();
+}
+
+void SceneLoader::endOfFrame() {
+    if (!load_) return;
+    showProgress();
+    if (load_->isDone() || load_->failed() || load_->superseded()) {
+        if (screen_) engine().destroy(*screen_);
+        screen_.reset();
+        load_.reset();
+    }
+}

@@ -1,0 +1,40 @@
+#include "platform/vehicle/VehicleCommands.h"
+
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/ScenarioRunner.h"
+#include "platform/vehicle/VehicleAutopilot.h"
+#include "platform/vehicle/VehicleController.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+static void driveCommand(ScenarioRunner& r, const ScenarioRunner::Args& a) {
+    r.requireArgs(a, 2, 3);
+    SceneObject& object = r.findObject(a[0]);
+    SceneObject& target = r.findObject(a[1]);
+    const float seconds = a.size() > 2 ? r.parseFloat(a[2]) : 60.0f;
+    if (!(seconds > 0.0f)) throw ScenarioError("drive: SECONDS must be more than 0");
+    VehicleController* car = object.getInParent<VehicleController>();
+    if (!car) car = object.getInChildren<VehicleController>();
+    if (!car) throw ScenarioError(fmt::format("drive: {} has no VehicleController", object.path()));
+    Engine& engine = r.engine();
+    auto& pilot = car->object().add<VehicleAutopilot>();
+    Ref<VehicleAutopilot> ref(pilot);
+    pilot.vehicle = Ref<VehicleController>(car);
+    pilot.target = Ref<SceneObject>(target);
+    pilot.giveUpAfter = seconds;
+    // Frames enough for the scaled time at the current time scale, and a cap so that a frozen game ends.
+    const double scale = std::max(1e-3, static_cast<double>(engine.clock.timeScale()));
+    const auto limit = static_cast<std::int64_t>(std::ceil(seconds / (r.frameTime() * scale))) + 2;
+    for (std::int64_t i = 0; i < limit && ref && !ref->finished(); ++i)
+        r.runFrames(1);
+    if (!ref) throw ScenarioError(fmt::format("drive: the autopilot of {} was destroyed", object.path()));
+    engine.log.info(fmt::format("drive {}: {} {}", a[0], ref->arrived() ? "arrived at" : "gave up on", a[1]));
+    engine.log.info(
+        fmt::format("drive {}: {:.1f} s, {:.1f} units from {}", a[0], ref->elapsed(), ref->distance(), a[1]));
+    engine.destroy(*ref);
+}
+
+void registerVehicleCommands(ScenarioRunner& runner) {
+    runner.addCommand("drive", "drive OBJECT TARGET [SECONDS]", driveCommand);
+}

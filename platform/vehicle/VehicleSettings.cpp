@@ -1,0 +1,4 @@
+#include "platform/vehicle/VehicleSettings.h"
+
+bool VehicleSettings::tiltSteering = false;
+bool VehicleSettings::steeringWheel = false;
