@@ -9,9 +9,9 @@
 #include <fmt/format.h>
 
 #include "apps/DemoTypes.h"
+#include "game/GameCommands.h"
 #include "game/register.h"
 #include "platform/runtime/Engine.h"
-#include "game/GameCommands.h"
 #include "platform/runtime/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoreCommand.h"

@@ -2,9 +2,9 @@
 #include "platform/runtime/Engine.h"
 
 #include <atomic>
-#include <fmt/format.h>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <new>
 
 namespace {
@@ -51,14 +51,19 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 static void BM_HeadlessFrame(benchmark::State& state) {
     Engine engine;
     buildScene(engine);
-    for (int i = 0; i < 10; ++i) engine.runFrame(1.0f / 60); // warm up: starts, first routines
+    for (int i = 0; i < 10; ++i)
+        engine.runFrame(1.0f / 60); // warm up: starts, first routines
     const long before = allocations.load();
     long frames = 0;
     for (auto _ : state) {

@@ -32,7 +32,13 @@ AppLinks::AppLinks(Engine& engine)
     take(facebookShare, file, "facebookShare", "SHORELINE_FACEBOOK_SHARE");
 }
 
-std::string AppLinks::storePageAddress() const { return storePage + "?id=" + packageId; }
+std::string AppLinks::storePageAddress() const {
+    return storePage + "?id=" + packageId;
+}
 // The store page follows the "+" as it is, not escaped, as the share links have always been written.
-std::string AppLinks::twitterShareAddress() const { return twitterShare + "?status=+" + storePageAddress(); }
-std::string AppLinks::facebookShareAddress() const { return facebookShare + "?u=+" + storePageAddress(); }
+std::string AppLinks::twitterShareAddress() const {
+    return twitterShare + "?status=+" + storePageAddress();
+}
+std::string AppLinks::facebookShareAddress() const {
+    return facebookShare + "?u=+" + storePageAddress();
+}

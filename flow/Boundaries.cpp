@@ -6,7 +6,9 @@
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleController.h"
 
-void Boundaries::describe(Describer& d) { d.operation("GameOverCall", &Boundaries::GameOverCall); }
+void Boundaries::describe(Describer& d) {
+    d.operation("GameOverCall", &Boundaries::GameOverCall);
+}
 
 void Boundaries::onTriggerEnter(Collider& other) {
     SceneObject& body = other.object();
@@ -15,8 +17,11 @@ void Boundaries::onTriggerEnter(Collider& other) {
     if (!player && !body.compareTag("PlayerCar")) return;
     callLater("GameOverCall", 3.0f);
     if (VehicleCamera* camera = engine().findFirst<VehicleCamera>()) camera->setSwitchedOn(false);
-    VehicleController* controller = player ? body.get<VehicleController>() : body.getInParent<VehicleController>();
+    VehicleController* controller =
+        player ? body.get<VehicleController>() : body.getInParent<VehicleController>();
     if (controller) controller->setSwitchedOn(false);
 }
 
-void Boundaries::GameOverCall() { GamePlayControl::gameOver = true; }
+void Boundaries::GameOverCall() {
+    GamePlayControl::gameOver = true;
+}

@@ -29,7 +29,8 @@ void GameManager::onStart() {
     audio = object().get<AudioSource>();
     GameOver = false;
     GamePaused = false;
-    for (const char* key : {"Pause", "LevelClear", "GameOver", "RewardVideo", "Load"}) store().setInt(key, 0);
+    for (const char* key : {"Pause", "LevelClear", "GameOver", "RewardVideo", "Load"})
+        store().setInt(key, 0);
     LevelClearedOnce = true;
     GameOverOnce = true;
     PauseOnce = true;

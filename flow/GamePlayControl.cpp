@@ -69,9 +69,13 @@ void GamePlayControl::setText(const Ref<Text>& text, const std::string& value) {
     if (text) text->text = value;
 }
 
-void GamePlayControl::setVolume(float volume) { engine().service<Audio>().setListenerVolume(volume); }
+void GamePlayControl::setVolume(float volume) {
+    engine().service<Audio>().setListenerVolume(volume);
+}
 
-void GamePlayControl::applySoundSetting() { setVolume(store().getInt("musicbool") == 1 ? 1.0f : 0.0f); }
+void GamePlayControl::applySoundSetting() {
+    setVolume(store().getInt("musicbool") == 1 ? 1.0f : 0.0f);
+}
 
 void GamePlayControl::setButtonIcon(const Sprite& icon) {
     if (!controlsButton) return;
@@ -84,7 +88,9 @@ void GamePlayControl::showAd() {
     if (VidraAdsController::instance) VidraAdsController::instance->ShowVidraAd("");
 }
 
-int GamePlayControl::runningSceneIndex() { return engine().service<SceneManager>().activeIndex(); }
+int GamePlayControl::runningSceneIndex() {
+    return engine().service<SceneManager>().activeIndex();
+}
 
 void GamePlayControl::load(int sceneIndex) {
     if (!Loading_gameObj) return;
@@ -92,7 +98,9 @@ void GamePlayControl::load(int sceneIndex) {
     if (loading_script* overlay = Loading_gameObj->get<loading_script>()) overlay->Assigning(sceneIndex);
 }
 
-void GamePlayControl::onCreate() { time().setTimeScale(1.0f); }
+void GamePlayControl::onCreate() {
+    time().setTimeScale(1.0f);
+}
 
 void GamePlayControl::onStart() {
     applySoundSetting();
@@ -141,7 +149,9 @@ void GamePlayControl::GameOver() {
     showAd();
 }
 
-void GamePlayControl::LevelClear() { startRoutine(levelClearRoutine()); }
+void GamePlayControl::LevelClear() {
+    startRoutine(levelClearRoutine());
+}
 
 Routine GamePlayControl::levelClearRoutine() {
     co_await seconds(1.0f);
@@ -184,14 +194,18 @@ void GamePlayControl::Resume() {
     if (menuManager && gameplayPanel) menuManager->ChangeMenu(*gameplayPanel);
 }
 
-void GamePlayControl::NextButton() { load(Next_Level_Bool ? runningSceneIndex() + 1 : 0); }
+void GamePlayControl::NextButton() {
+    load(Next_Level_Bool ? runningSceneIndex() + 1 : 0);
+}
 
 void GamePlayControl::Restart() {
     load(runningSceneIndex());
     time().setTimeScale(1.0f);
 }
 
-void GamePlayControl::MainMenu() { load(0); }
+void GamePlayControl::MainMenu() {
+    load(0);
+}
 
 void GamePlayControl::ChangeControls() {
     switch (controls) {
@@ -213,7 +227,8 @@ void GamePlayControl::ChangeControls() {
         VehicleSettings::tiltSteering = false;
         VehicleSettings::steeringWheel = false;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -225,4 +240,6 @@ void GamePlayControl::Share_Facebook() {
     engine().service<Device>().openUrl(engine().service<AppLinks>().facebookShareAddress());
 }
 
-void GamePlayControl::Rate_Us() { engine().service<Device>().openUrl(engine().service<AppLinks>().storePageAddress()); }
+void GamePlayControl::Rate_Us() {
+    engine().service<Device>().openUrl(engine().service<AppLinks>().storePageAddress());
+}

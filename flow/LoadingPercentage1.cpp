@@ -30,4 +30,6 @@ void LoadingPercentage1::onFrame() {
     if (_MyText) _MyText->text = percentText(Fill_Amount);
 }
 
-const std::shared_ptr<AsyncLoad>& LoadingPercentage1::watched() const { return TaptoContinue::async1; }
+const std::shared_ptr<AsyncLoad>& LoadingPercentage1::watched() const {
+    return TaptoContinue::async1;
+}

@@ -19,7 +19,9 @@ void Menu1::onFrame() {
     _canvasGroup->blocksRaycasts = open;
 }
 
-bool Menu1::isOpen() const { return _animator && _animator->getBool("isOpen"); }
+bool Menu1::isOpen() const {
+    return _animator && _animator->getBool("isOpen");
+}
 
 void Menu1::setIsOpen(bool open) {
     if (_animator) _animator->setBool("isOpen", open);

@@ -3,7 +3,9 @@
 #include "flow/GamePlayControl.h"
 #include "platform/physics/Contact.h"
 
-void TriggerGameOver::describe(Describer& d) { d.operation("GameOverCall", &TriggerGameOver::GameOverCall); }
+void TriggerGameOver::describe(Describer& d) {
+    d.operation("GameOverCall", &TriggerGameOver::GameOverCall);
+}
 
 void TriggerGameOver::onContact(const Contact& contact) {
     // The other body: the object of its rigid body, or the collider's own object when it has none.
@@ -16,4 +18,6 @@ void TriggerGameOver::onContact(const Contact& contact) {
     }
 }
 
-void TriggerGameOver::GameOverCall() { GamePlayControl::gameOver = true; }
+void TriggerGameOver::GameOverCall() {
+    GamePlayControl::gameOver = true;
+}

@@ -13,4 +13,6 @@ void TriggerGameOverBoat::onContact(const Contact& contact) {
     if (other->name != "Terrain1" && other->name != "ocean") callLater("GameOverCall", 2.0f);
 }
 
-void TriggerGameOverBoat::GameOverCall() { GamePlayControl::gameOver = true; }
+void TriggerGameOverBoat::GameOverCall() {
+    GamePlayControl::gameOver = true;
+}

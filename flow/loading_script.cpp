@@ -11,7 +11,9 @@ void loading_script::describe(Describer& d) {
     d.operation("Assigning", &loading_script::Assigning);
 }
 
-void loading_script::onCreate() { instance = *this; }
+void loading_script::onCreate() {
+    instance = *this;
+}
 
 void loading_script::Assigning(int levelNumber) {
     // A second call replaces the load this overlay shows; the scene loader lets the last request win.

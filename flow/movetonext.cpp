@@ -3,7 +3,9 @@
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
 
-void movetonext::describe(Describer& d) { d.operation("plok", &movetonext::plok); }
+void movetonext::describe(Describer& d) {
+    d.operation("plok", &movetonext::plok);
+}
 
 void movetonext::onStart() {
     time().setTimeScale(1.0f);

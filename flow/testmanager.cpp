@@ -62,4 +62,6 @@ void testmanager::Next() {
     scenes.load(scenes.activeIndex() + 1);
 }
 
-void testmanager::Menu() { engine().service<SceneManager>().load(0); }
+void testmanager::Menu() {
+    engine().service<SceneManager>().load(0);
+}

@@ -26,6 +26,7 @@ void registerGameCommands(ScenarioRunner& runner) {
                               const bool want = ScenarioRunner::parseBool(a[1]);
                               const bool got = gameplayFlag(r, a[0]);
                               if (got != want)
-                                  throw ScenarioFailure(fmt::format("expected {} {}, got {}", a[0], want, got));
+                                  throw ScenarioFailure(
+                                      fmt::format("expected {} {}, got {}", a[0], want, got));
                           });
 }

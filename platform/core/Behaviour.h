@@ -14,8 +14,8 @@
 //   onEnable       after onCreate, and whenever the behaviour becomes enabled and its object active in the
 //                  hierarchy again. onDisable is its mirror (and runs before onDestroy).
 //   onStart        once, before the first frame that the behaviour takes part in: every object of the scene
-//                  exists and every onCreate of the scene has run. A disabled behaviour gets no onStart and no
-//                  onFrame until it is enabled.
+//                  exists and every onCreate of the scene has run. A disabled behaviour gets no onStart and
+//                  no onFrame until it is enabled.
 //   onFrame        every frame, while enabled and active.
 //   onPhysicsStep  every physics step, while enabled and active.
 //   onDestroy      once, when the behaviour or its object is destroyed (at the end of the frame that asked
@@ -119,9 +119,9 @@ private:
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;    // onCreate ran
+    bool created_ = false;     // onCreate ran
     bool enabledLive_ = false; // onEnable ran without a matching onDisable
-    bool started_ = false;    // onStart ran
-    bool listed_ = false;     // in the engine's per-hook lists
-    bool destroying_ = false; // destroy asked for this behaviour alone
+    bool started_ = false;     // onStart ran
+    bool listed_ = false;      // in the engine's per-hook lists
+    bool destroying_ = false;  // destroy asked for this behaviour alone
 };

@@ -10,12 +10,18 @@
 
 const char* argKindName(ArgKind kind) {
     switch (kind) {
-    case ArgKind::None: return "none";
-    case ArgKind::Int: return "int";
-    case ArgKind::Float: return "float";
-    case ArgKind::Bool: return "bool";
-    case ArgKind::Text: return "text";
-    case ArgKind::Object: return "object";
+    case ArgKind::None:
+        return "none";
+    case ArgKind::Int:
+        return "int";
+    case ArgKind::Float:
+        return "float";
+    case ArgKind::Bool:
+        return "bool";
+    case ArgKind::Text:
+        return "text";
+    case ArgKind::Object:
+        return "object";
     }
     return "?";
 }
@@ -34,7 +40,8 @@ float number(const Json& j, const char* expected) {
 
 template <int N> void readFloats(float* out, const Json& j, const char* expected) {
     if (!j.is_array() || j.size() != N) wrongType(expected, j);
-    for (int i = 0; i < N; ++i) out[i] = number(j[static_cast<std::size_t>(i)], expected);
+    for (int i = 0; i < N; ++i)
+        out[i] = number(j[static_cast<std::size_t>(i)], expected);
 }
 } // namespace
 
@@ -61,7 +68,9 @@ void readValue(int& v, const Json& j) {
     wrongType("an integer", j);
 }
 
-void readValue(float& v, const Json& j) { v = number(j, "a number"); }
+void readValue(float& v, const Json& j) {
+    v = number(j, "a number");
+}
 
 void readValue(double& v, const Json& j) {
     if (!j.is_number()) wrongType("a number", j);
@@ -73,9 +82,15 @@ void readValue(std::string& v, const Json& j) {
     v = j.get<std::string>();
 }
 
-void readValue(glm::vec2& v, const Json& j) { readFloats<2>(&v.x, j, "[x, y]"); }
-void readValue(glm::vec3& v, const Json& j) { readFloats<3>(&v.x, j, "[x, y, z]"); }
-void readValue(glm::vec4& v, const Json& j) { readFloats<4>(&v.x, j, "[x, y, z, w]"); }
+void readValue(glm::vec2& v, const Json& j) {
+    readFloats<2>(&v.x, j, "[x, y]");
+}
+void readValue(glm::vec3& v, const Json& j) {
+    readFloats<3>(&v.x, j, "[x, y, z]");
+}
+void readValue(glm::vec4& v, const Json& j) {
+    readFloats<4>(&v.x, j, "[x, y, z, w]");
+}
 
 void readValue(glm::quat& v, const Json& j) {
     // Euler angles in degrees [pitch, heading, roll].
@@ -84,14 +99,30 @@ void readValue(glm::quat& v, const Json& j) {
     v = quatFromEuler(e);
 }
 
-void writeValue(bool v, Json& out) { out = v; }
-void writeValue(int v, Json& out) { out = v; }
-void writeValue(float v, Json& out) { out = v; }
-void writeValue(double v, Json& out) { out = v; }
-void writeValue(const std::string& v, Json& out) { out = v; }
-void writeValue(const glm::vec2& v, Json& out) { out = Json::array({v.x, v.y}); }
-void writeValue(const glm::vec3& v, Json& out) { out = Json::array({v.x, v.y, v.z}); }
-void writeValue(const glm::vec4& v, Json& out) { out = Json::array({v.x, v.y, v.z, v.w}); }
+void writeValue(bool v, Json& out) {
+    out = v;
+}
+void writeValue(int v, Json& out) {
+    out = v;
+}
+void writeValue(float v, Json& out) {
+    out = v;
+}
+void writeValue(double v, Json& out) {
+    out = v;
+}
+void writeValue(const std::string& v, Json& out) {
+    out = v;
+}
+void writeValue(const glm::vec2& v, Json& out) {
+    out = Json::array({v.x, v.y});
+}
+void writeValue(const glm::vec3& v, Json& out) {
+    out = Json::array({v.x, v.y, v.z});
+}
+void writeValue(const glm::vec4& v, Json& out) {
+    out = Json::array({v.x, v.y, v.z, v.w});
+}
 void writeValue(const glm::quat& v, Json& out) {
     const glm::vec3 e = eulerFromQuat(v);
     out = Json::array({e.x, e.y, e.z});
@@ -101,14 +132,22 @@ std::size_t jsonArraySize(const Json& j) {
     if (!j.is_array()) wrongType("a list", j);
     return j.size();
 }
-const Json& jsonArrayElement(const Json& j, std::size_t i) { return j.at(i); }
-void jsonMakeArray(Json& out) { out = Json::array(); }
+const Json& jsonArrayElement(const Json& j, std::size_t i) {
+    return j.at(i);
+}
+void jsonMakeArray(Json& out) {
+    out = Json::array();
+}
 Json& jsonAppend(Json& array) {
     array.push_back(nullptr);
     return array.back();
 }
-void jsonMakeNull(Json& out) { out = nullptr; }
-bool jsonIsNull(const Json& j) { return j.is_null(); }
+void jsonMakeNull(Json& out) {
+    out = nullptr;
+}
+bool jsonIsNull(const Json& j) {
+    return j.is_null();
+}
 
 void writeObjectPath(const SceneObject* o, Json& out) {
     if (o)
@@ -117,7 +156,9 @@ void writeObjectPath(const SceneObject* o, Json& out) {
         out = nullptr;
 }
 
-std::string indexContext(std::size_t i) { return fmt::format("[{}]", i); }
+std::string indexContext(std::size_t i) {
+    return fmt::format("[{}]", i);
+}
 
 void withFieldContext(const std::string& where, const std::function<void()>& fn) {
     try {
@@ -167,7 +208,8 @@ void readDescribedFields(const std::function<void(Describer&)>& describe, const 
         describe(c);
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool known = false;
-            for (const FieldAccess& f : c.fields) known = known || it.key() == f.name;
+            for (const FieldAccess& f : c.fields)
+                known = known || it.key() == f.name;
             if (!known) throw FieldError("." + it.key() + ": no such field");
         }
     }
@@ -177,7 +219,8 @@ void writeDescribedFields(const std::function<void(Describer&)>& describe, Json&
     FieldCollector c;
     describe(c);
     out = Json::object();
-    for (const FieldAccess& f : c.fields) f.type->write(f.pointer, out[f.name]);
+    for (const FieldAccess& f : c.fields)
+        f.type->write(f.pointer, out[f.name]);
 }
 
 void copyDescribedFields(const std::function<void(Describer&)>& describeDst,
@@ -186,5 +229,6 @@ void copyDescribedFields(const std::function<void(Describer&)>& describeDst,
     describeDst(d);
     describeSrc(s);
     const std::size_t n = std::min(d.fields.size(), s.fields.size());
-    for (std::size_t i = 0; i < n; ++i) d.fields[i].type->copy(d.fields[i].pointer, s.fields[i].pointer, remap);
+    for (std::size_t i = 0; i < n; ++i)
+        d.fields[i].type->copy(d.fields[i].pointer, s.fields[i].pointer, remap);
 }

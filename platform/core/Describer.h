@@ -123,7 +123,8 @@ public:
 
     template <class C> void operation(const char* name, void (C::*m)()) {
         if (wantsOperation(name))
-            visitOperation(name, ArgKind::None, [m](Behaviour& b, const OpArg&) { (static_cast<C&>(b).*m)(); });
+            visitOperation(name, ArgKind::None,
+                           [m](Behaviour& b, const OpArg&) { (static_cast<C&>(b).*m)(); });
     }
     template <class C> void operation(const char* name, void (C::*m)(int)) {
         if (wantsOperation(name))
@@ -174,7 +175,8 @@ private:
     template <class T> static T* objectArgument(SceneObject* o);
 };
 
-// ---- Field traits -------------------------------------------------------------------------------------------
+// ---- Field traits
+// -------------------------------------------------------------------------------------------
 
 // Plain values, implemented in Describer.cpp.
 void readValue(bool& v, const Json& j);
@@ -201,12 +203,8 @@ template <class T> struct PlainFieldTraits {
     static void write(const T& v, Json& out) { writeValue(v, out); }
     static void copy(T& d, const T& s, const RefRemap&) { d = s; }
 };
-template <> struct FieldTraits<bool> : PlainFieldTraits<bool> {
-    static constexpr const char* kind = "bool";
-};
-template <> struct FieldTraits<int> : PlainFieldTraits<int> {
-    static constexpr const char* kind = "int";
-};
+template <> struct FieldTraits<bool> : PlainFieldTraits<bool> { static constexpr const char* kind = "bool"; };
+template <> struct FieldTraits<int> : PlainFieldTraits<int> { static constexpr const char* kind = "int"; };
 template <> struct FieldTraits<float> : PlainFieldTraits<float> {
     static constexpr const char* kind = "float";
 };
@@ -265,12 +263,14 @@ template <class T> struct FieldTraits<std::vector<T>> {
     }
     static void write(const std::vector<T>& v, Json& out) {
         jsonMakeArray(out);
-        for (const T& e : v) FieldTraits<T>::write(e, jsonAppend(out));
+        for (const T& e : v)
+            FieldTraits<T>::write(e, jsonAppend(out));
     }
     static void copy(std::vector<T>& d, const std::vector<T>& s, const RefRemap& m) {
         d.clear();
         d.resize(s.size());
-        for (std::size_t i = 0; i < s.size(); ++i) FieldTraits<T>::copy(d[i], s[i], m);
+        for (std::size_t i = 0; i < s.size(); ++i)
+            FieldTraits<T>::copy(d[i], s[i], m);
     }
 };
 
@@ -284,17 +284,20 @@ void copyDescribedFields(const std::function<void(Describer&)>& describeDst,
                          const std::function<void(Describer&)>& describeSrc, const RefRemap& remap);
 
 template <class T>
-struct FieldTraits<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<Behaviour, T> &&
-                                       requires(T& t, Describer& d) { t.describe(d); }>> {
+    struct FieldTraits < T,
+    std::enable_if_t < std::is_class_v<T> && !std::is_base_of_v<Behaviour, T> &&
+        requires(T & t, Describer& d) {
+    t.describe(d);
+} >> {
     static constexpr const char* kind = "struct";
-    static void read(T& v, const Json& j, FieldReader& r) {
+    static void read(T & v, const Json& j, FieldReader& r) {
         readDescribedFields([&v](Describer& d) { v.describe(d); }, j, r);
     }
     static void write(const T& v, Json& out) {
         T& m = const_cast<T&>(v);
         writeDescribedFields([&m](Describer& d) { m.describe(d); }, out);
     }
-    static void copy(T& d, const T& s, const RefRemap& remap) {
+    static void copy(T & d, const T& s, const RefRemap& remap) {
         T& ms = const_cast<T&>(s);
         copyDescribedFields([&d](Describer& x) { d.describe(x); }, [&ms](Describer& x) { ms.describe(x); },
                             remap);

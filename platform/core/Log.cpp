@@ -12,8 +12,12 @@ Log::Log() {
 
 Log::~Log() = default;
 
-void Log::info(std::string_view text) { write(LogLine::Level::Info, text); }
-void Log::warning(std::string_view text) { write(LogLine::Level::Warning, text); }
+void Log::info(std::string_view text) {
+    write(LogLine::Level::Info, text);
+}
+void Log::warning(std::string_view text) {
+    write(LogLine::Level::Warning, text);
+}
 
 void Log::write(LogLine::Level level, std::string_view text) {
     if (console_) {

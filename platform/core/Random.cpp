@@ -24,9 +24,13 @@ int Random::range(int min, int maxExclusive) {
     return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(r % span));
 }
 
-float Random::value() { return static_cast<float>(static_cast<double>(engine_()) / 4294967295.0); }
+float Random::value() {
+    return static_cast<float>(static_cast<double>(engine_()) / 4294967295.0);
+}
 
-float Random::range(float min, float max) { return min + (max - min) * value(); }
+float Random::range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 namespace {
 // A fixed permutation of 0..255, made once from a small linear congruential sequence.
@@ -34,7 +38,8 @@ struct Permutation {
     unsigned char p[512];
     Permutation() {
         unsigned char base[256];
-        for (int i = 0; i < 256; ++i) base[i] = static_cast<unsigned char>(i);
+        for (int i = 0; i < 256; ++i)
+            base[i] = static_cast<unsigned char>(i);
         std::uint32_t s = 2166136261u;
         for (int i = 255; i > 0; --i) {
             s = s * 1664525u + 1013904223u;
@@ -43,7 +48,8 @@ struct Permutation {
             base[i] = base[j];
             base[j] = t;
         }
-        for (int i = 0; i < 512; ++i) p[i] = base[i & 255];
+        for (int i = 0; i < 512; ++i)
+            p[i] = base[i & 255];
     }
 };
 const Permutation& permutation() {
@@ -51,19 +57,31 @@ const Permutation& permutation() {
     return table;
 }
 
-float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
-float lerpf(float a, float b, float t) { return a + (b - a) * t; }
+float fade(float t) {
+    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
+float lerpf(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 float grad(int hash, float x, float y) {
     // Eight gradient directions in the plane.
     switch (hash & 7) {
-    case 0: return x + y;
-    case 1: return -x + y;
-    case 2: return x - y;
-    case 3: return -x - y;
-    case 4: return x;
-    case 5: return -x;
-    case 6: return y;
-    default: return -y;
+    case 0:
+        return x + y;
+    case 1:
+        return -x + y;
+    case 2:
+        return x - y;
+    case 3:
+        return -x - y;
+    case 4:
+        return x;
+    case 5:
+        return -x;
+    case 6:
+        return y;
+    default:
+        return -y;
     }
 }
 } // namespace

@@ -3,22 +3,26 @@
 #include <algorithm>
 #include <stdexcept>
 
-const TypeInfo& Registry::add(std::string name, const std::type_info& type, std::unique_ptr<Behaviour> (*create)(),
-                              bool hasFrame, bool hasPhysicsStep) {
+const TypeInfo& Registry::add(std::string name, const std::type_info& type,
+                              std::unique_ptr<Behaviour> (*create)(), bool hasFrame, bool hasPhysicsStep) {
     if (auto it = byType_.find(type); it != byType_.end()) {
         if (it->second->name != name)
-            throw std::logic_error("behaviour type registered twice, as " + it->second->name + " and " + name);
+            throw std::logic_error("behaviour type registered twice, as " + it->second->name + " and " +
+                                   name);
         return *it->second;
     }
     if (byName_.count(name)) throw std::logic_error("two behaviour types registered as " + name);
-    types_.push_back(std::make_unique<TypeInfo>(TypeInfo{name, std::type_index(type), create, hasFrame, hasPhysicsStep}));
+    types_.push_back(
+        std::make_unique<TypeInfo>(TypeInfo{name, std::type_index(type), create, hasFrame, hasPhysicsStep}));
     const TypeInfo* t = types_.back().get();
     byName_[t->name] = t;
     byType_.emplace(std::type_index(type), t);
     return *t;
 }
 
-void notePointerHooks(const TypeInfo& type, unsigned bits) { type.pointerHooks = bits; }
+void notePointerHooks(const TypeInfo& type, unsigned bits) {
+    type.pointerHooks = bits;
+}
 
 const TypeInfo* Registry::find(std::string_view name) const {
     auto it = byName_.find(name);
@@ -32,7 +36,8 @@ const TypeInfo* Registry::find(const std::type_info& type) const {
 
 std::vector<const TypeInfo*> Registry::all() const {
     std::vector<const TypeInfo*> out;
-    for (const auto& [name, t] : byName_) out.push_back(t);
+    for (const auto& [name, t] : byName_)
+        out.push_back(t);
     return out;
 }
 

@@ -37,9 +37,9 @@ class Registry {
 public:
     template <class T> const TypeInfo& add(std::string name) {
         static_assert(std::is_base_of_v<Behaviour, T>, "only behaviours are registered");
-        const TypeInfo& type =
-            add(std::move(name), typeid(T), []() -> std::unique_ptr<Behaviour> { return std::make_unique<T>(); },
-                overridesFrame<T>(), overridesPhysicsStep<T>());
+        const TypeInfo& type = add(
+            std::move(name), typeid(T), []() -> std::unique_ptr<Behaviour> { return std::make_unique<T>(); },
+            overridesFrame<T>(), overridesPhysicsStep<T>());
         notePointerHooks(type, pointerHooksOf<T>());
         return type;
     }

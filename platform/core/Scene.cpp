@@ -27,7 +27,9 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
     return ref;
 }
 
-void Scene::addRoot(SceneObject& o) { roots_.push_back(&o); }
+void Scene::addRoot(SceneObject& o) {
+    roots_.push_back(&o);
+}
 
 void Scene::removeRoot(SceneObject& o) {
     auto it = std::find(roots_.begin(), roots_.end(), &o);
@@ -37,7 +39,8 @@ void Scene::removeRoot(SceneObject& o) {
 namespace {
 void subtree(SceneObject& o, std::vector<SceneObject*>& out) {
     out.push_back(&o);
-    for (SceneObject* c : o.children()) subtree(*c, out);
+    for (SceneObject* c : o.children())
+        subtree(*c, out);
 }
 } // namespace
 
@@ -83,7 +86,8 @@ void Scene::erase(SceneObject& o) {
 }
 
 SceneObject* Scene::findByPath(std::string_view path) const {
-    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    while (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
     if (path.empty()) return nullptr;
     const std::size_t slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
@@ -96,5 +100,6 @@ SceneObject* Scene::findByPath(std::string_view path) const {
 }
 
 void Scene::collectObjects(std::vector<SceneObject*>& out) const {
-    for (SceneObject* r : roots_) subtree(*r, out);
+    for (SceneObject* r : roots_)
+        subtree(*r, out);
 }

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 
-SceneObject::SceneObject(Scene& scene, std::string objectName) : name(std::move(objectName)), scene_(&scene) {}
+SceneObject::SceneObject(Scene& scene, std::string objectName)
+    : name(std::move(objectName)), scene_(&scene) {}
 
 SceneObject::~SceneObject() = default;
 
-Engine& SceneObject::engine() const { return scene_->engine(); }
+Engine& SceneObject::engine() const {
+    return scene_->engine();
+}
 
 void SceneObject::refreshActiveInHierarchy(std::vector<SceneObject*>& changed) {
     const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
@@ -18,7 +21,8 @@ void SceneObject::refreshActiveInHierarchy(std::vector<SceneObject*>& changed) {
         activeInHierarchy_ = now;
         changed.push_back(this);
     }
-    for (SceneObject* c : children_) c->refreshActiveInHierarchy(changed);
+    for (SceneObject* c : children_)
+        c->refreshActiveInHierarchy(changed);
 }
 
 void SceneObject::setActive(bool on) {
@@ -56,7 +60,8 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPlacement) {
         transform.setPosition(pos);
         transform.setRotation(rot);
         glm::vec3 ps = parent_ ? parent_->transform.lossyScale() : glm::vec3(1.0f);
-        for (int i = 0; i < 3; ++i) scale[i] = ps[i] != 0.0f ? scale[i] / ps[i] : scale[i];
+        for (int i = 0; i < 3; ++i)
+            scale[i] = ps[i] != 0.0f ? scale[i] / ps[i] : scale[i];
         transform.setLocalScale(scale);
     }
     std::vector<SceneObject*> changed;
@@ -100,13 +105,15 @@ SceneObject* SceneObject::findChild(std::string_view path) const {
 
 std::string SceneObject::path() const {
     std::string p = "/" + name;
-    for (const SceneObject* o = parent_; o; o = o->parent_) p = "/" + o->name + p;
+    for (const SceneObject* o = parent_; o; o = o->parent_)
+        p = "/" + o->name + p;
     return p;
 }
 
 SceneObject& SceneObject::root() {
     SceneObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return *o;
 }
 
@@ -122,7 +129,8 @@ Behaviour& SceneObject::add(const TypeInfo& type) {
     ref.object_ = this;
     ref.type_ = &type;
     behaviours_.push_back(std::move(b));
-    if (scene_->isLive() && scene_->isAttached() && activeInHierarchy_ && !destroying_) engine().awaken(*this);
+    if (scene_->isLive() && scene_->isAttached() && activeInHierarchy_ && !destroying_)
+        engine().awaken(*this);
     return ref;
 }
 

@@ -1,10 +1,10 @@
 // SceneObject: an object of a scene, with a name, a tag, an active flag, a transform, a parent and ordered
 // children, and the behaviours attached to it.
 //
-// `activeSelf` is the object's own flag; `activeInHierarchy` is true when it and all its ancestors are active.
-// Objects are made by the engine (Engine::createObject, instantiate, scene files) and owned by their scene;
-// everything else holds `Ref<SceneObject>`. Structural changes that would disturb the frame (destroy) are
-// deferred to the end of the frame; activation takes effect at once.
+// `activeSelf` is the object's own flag; `activeInHierarchy` is true when it and all its ancestors are
+// active. Objects are made by the engine (Engine::createObject, instantiate, scene files) and owned by their
+// scene; everything else holds `Ref<SceneObject>`. Structural changes that would disturb the frame (destroy)
+// are deferred to the end of the frame; activation takes effect at once.
 //
 //     SceneObject& panel = engine.createObject("Pause", &canvas);
 //     auto& menu = panel.add<Menu>();
@@ -129,7 +129,8 @@ template <class T> T* SceneObject::getInChildren(bool includeInactive) const {
 template <class T> void SceneObject::collectInSubtree(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     getAll<T>(out);
-    for (const SceneObject* c : children_) c->collectInSubtree<T>(out, includeInactive);
+    for (const SceneObject* c : children_)
+        c->collectInSubtree<T>(out, includeInactive);
 }
 
 template <class T> void SceneObject::getAllInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -165,9 +166,9 @@ template <class T> constexpr unsigned pointerHooksOf() {
 
 template <class T> T& SceneObject::add() {
     static_assert(std::is_base_of_v<Behaviour, T>, "only behaviours can be added to a scene object");
-    const TypeInfo& type =
-        typeInfoFor(engine(), typeid(T), []() -> std::unique_ptr<Behaviour> { return std::make_unique<T>(); },
-                    overridesFrame<T>(), overridesPhysicsStep<T>());
+    const TypeInfo& type = typeInfoFor(
+        engine(), typeid(T), []() -> std::unique_ptr<Behaviour> { return std::make_unique<T>(); },
+        overridesFrame<T>(), overridesPhysicsStep<T>());
     notePointerHooks(type, pointerHooksOf<T>());
     return static_cast<T&>(add(type));
 }

@@ -32,15 +32,16 @@ Engine::~Engine() {
     shutdown();
     // Services may hold references into scenes; drop them before the scenes go.
     serviceByType_.clear();
-    while (!services_.empty()) services_.pop_back();
+    while (!services_.empty())
+        services_.pop_back();
 }
 
 std::unique_ptr<Scene> Engine::makeScene(std::string name, int buildIndex) {
     return std::make_unique<Scene>(*this, std::move(name), buildIndex, Scene::Kind::Live);
 }
 
-const TypeInfo& Engine::typeInfoFor(const std::type_info& type, std::unique_ptr<Behaviour> (*make)(), bool hasFrame,
-                                    bool hasPhysicsStep) {
+const TypeInfo& Engine::typeInfoFor(const std::type_info& type, std::unique_ptr<Behaviour> (*make)(),
+                                    bool hasFrame, bool hasPhysicsStep) {
     if (const TypeInfo* t = registry.find(type)) return *t;
     return registry.add(type.name(), type, make, hasFrame, hasPhysicsStep);
 }
@@ -83,7 +84,8 @@ void Engine::awaken(SceneObject& root) {
     std::vector<SceneObject*> objects;
     objects.push_back(&root);
     for (std::size_t i = 0; i < objects.size(); ++i)
-        for (SceneObject* c : objects[i]->children()) objects.push_back(c);
+        for (SceneObject* c : objects[i]->children())
+            objects.push_back(c);
     std::vector<Ref<SceneObject>> refs(objects.begin(), objects.end());
     // A destroy asked for by an onCreate here waits until this pass is over, even outside a frame: the
     // pass and bringToLife still hold the object (a second copy of a singleton destroys itself this way).
@@ -120,7 +122,8 @@ void Engine::activationChanged(const std::vector<SceneObject*>& changed) {
                     enableLive(b);
             }
         } else {
-            for (std::size_t i = 0; i < o->behaviours_.size(); ++i) disableLive(*o->behaviours_[i]);
+            for (std::size_t i = 0; i < o->behaviours_.size(); ++i)
+                disableLive(*o->behaviours_[i]);
         }
     }
     if (--awakening_ == 0 && !inFrame_) processDestroys();
@@ -159,8 +162,10 @@ void Engine::destroy(SceneObject& object) {
     std::vector<SceneObject*> all;
     all.push_back(&object);
     for (std::size_t i = 0; i < all.size(); ++i)
-        for (SceneObject* c : all[i]->children()) all.push_back(c);
-    for (SceneObject* o : all) o->destroying_ = true;
+        for (SceneObject* c : all[i]->children())
+            all.push_back(c);
+    for (SceneObject* o : all)
+        o->destroying_ = true;
     destroyObjects_.emplace_back(object);
     if (!inFrame_ && awakening_ == 0) processDestroys();
 }
@@ -239,7 +244,8 @@ void Engine::processDestroys() {
             std::vector<SceneObject*> all;
             all.push_back(o);
             for (std::size_t i = 0; i < all.size(); ++i)
-                for (SceneObject* c : all[i]->children()) all.push_back(c);
+                for (SceneObject* c : all[i]->children())
+                    all.push_back(c);
             finishObjects(all);
             compactLists();
             if (SceneObject* again = r.get()) again->scene().erase(*again);
@@ -290,7 +296,7 @@ SceneObject& Engine::cloneInto(const SceneObject& src, Scene& target, SceneObjec
 }
 
 SceneObject& Engine::copyOf(const SceneObject& original, SceneObject* parent,
-                           const std::function<void(SceneObject&)>& place) {
+                            const std::function<void(SceneObject&)>& place) {
     Scene& target = parent ? parent->scene() : *active_;
     std::map<const Trackable*, Trackable*> map;
     std::vector<std::pair<Behaviour*, Behaviour*>> pairs;
@@ -300,7 +306,8 @@ SceneObject& Engine::copyOf(const SceneObject& original, SceneObject* parent,
     MapRemap remap(map);
     for (auto& [dst, src] : pairs) {
         std::vector<FieldAccess> d = fieldsOf(*dst), s = fieldsOf(*src);
-        for (std::size_t i = 0; i < d.size() && i < s.size(); ++i) d[i].type->copy(d[i].pointer, s[i].pointer, remap);
+        for (std::size_t i = 0; i < d.size() && i < s.size(); ++i)
+            d[i].type->copy(d[i].pointer, s[i].pointer, remap);
     }
     awaken(copy);
     return copy;
@@ -316,8 +323,8 @@ SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* paren
     });
 }
 
-SceneObject& Engine::instantiate(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation,
-                                 SceneObject* parent) {
+SceneObject& Engine::instantiate(const SceneObject& original, const glm::vec3& position,
+                                 const glm::quat& rotation, SceneObject* parent) {
     return copyOf(original, parent, [&](SceneObject& copy) {
         copy.transform.setPosition(position);
         copy.transform.setRotation(rotation);
@@ -356,12 +363,14 @@ SceneObject* Engine::findObject(std::string_view pathOrName) const {
 // ---- Scenes ----
 
 void Engine::endScene(Scene& scene) {
-    for (auto& svc : services_) svc->sceneEnding(scene);
+    for (auto& svc : services_)
+        svc->sceneEnding(scene);
     std::vector<SceneObject*> all;
     scene.collectObjects(all);
     finishObjects(all);
     compactLists();
-    while (!scene.roots().empty()) scene.erase(*scene.roots().back());
+    while (!scene.roots().empty())
+        scene.erase(*scene.roots().back());
 }
 
 void Engine::installScene(std::unique_ptr<Scene> scene) {
@@ -373,7 +382,8 @@ void Engine::installScene(std::unique_ptr<Scene> scene) {
     std::vector<Ref<SceneObject>> refs(roots.begin(), roots.end());
     for (Ref<SceneObject>& r : refs)
         if (SceneObject* o = r.get()) awaken(*o);
-    for (auto& svc : services_) svc->sceneStarted(*active_);
+    for (auto& svc : services_)
+        svc->sceneStarted(*active_);
     commitStore();
 }
 
@@ -416,12 +426,14 @@ void Engine::runFrame(float unscaledSeconds) {
             Behaviour* b = physicsList_[i];
             if (canRun(b)) b->onPhysicsStep();
         }
-        for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->physicsStep(clock.physicsStep());
+        for (std::size_t i = 0; i < services_.size(); ++i)
+            services_[i]->physicsStep(clock.physicsStep());
         clock.endPhysicsStep();
     }
 
     // 3. Input.
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->input();
+    for (std::size_t i = 0; i < services_.size(); ++i)
+        services_[i]->input();
 
     // 4. Frame calls.
     const std::size_t n = frameList_.size();
@@ -434,11 +446,13 @@ void Engine::runFrame(float unscaledSeconds) {
     clock.runDue();
 
     // 6. Animators.
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->animate();
+    for (std::size_t i = 0; i < services_.size(); ++i)
+        services_[i]->animate();
 
     // 7. Destroys, then scene changes.
     processDestroys();
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->endOfFrame();
+    for (std::size_t i = 0; i < services_.size(); ++i)
+        services_[i]->endOfFrame();
     processDestroys();
     inFrame_ = false;
     if (pendingScene_) installScene(std::move(pendingScene_));
@@ -446,7 +460,8 @@ void Engine::runFrame(float unscaledSeconds) {
     commitStore();
 
     // 8. Drawing.
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->draw();
+    for (std::size_t i = 0; i < services_.size(); ++i)
+        services_[i]->draw();
 }
 
 void Engine::shutdown() {
@@ -455,7 +470,8 @@ void Engine::shutdown() {
     pendingScene_.reset();
     endScene(*active_);
     endScene(*kept_);
-    while (!templates_->roots().empty()) templates_->erase(*templates_->roots().back());
+    while (!templates_->roots().empty())
+        templates_->erase(*templates_->roots().back());
     clock.dropDead();
     if (store_) commitStore();
 }

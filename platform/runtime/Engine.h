@@ -85,12 +85,12 @@ public:
     void destroy(Behaviour& behaviour);
     /**
      * A copy of `original` (a live object or a template) with its subtree and behaviours; references inside
-     * the copied subtree point into the copy, others stay. Under `parent` with the original's local placement,
-     * or a root of the running scene at the original's world placement.
+     * the copied subtree point into the copy, others stay. Under `parent` with the original's local
+     * placement, or a root of the running scene at the original's world placement.
      */
     SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
-    SceneObject& instantiate(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation,
-                             SceneObject* parent = nullptr);
+    SceneObject& instantiate(const SceneObject& original, const glm::vec3& position,
+                             const glm::quat& rotation, SceneObject* parent = nullptr);
     /** Moves the root of `object` into the kept scene, so that it survives scene changes. */
     void keepAcrossScenes(SceneObject& object);
 
@@ -115,8 +115,8 @@ public:
     // ---- Used by the core ----
     void activationChanged(const std::vector<SceneObject*>& changed);
     void enabledChanged(Behaviour& b);
-    const TypeInfo& typeInfoFor(const std::type_info& type, std::unique_ptr<Behaviour> (*make)(), bool hasFrame,
-                                bool hasPhysicsStep);
+    const TypeInfo& typeInfoFor(const std::type_info& type, std::unique_ptr<Behaviour> (*make)(),
+                                bool hasFrame, bool hasPhysicsStep);
     /** Brings every object of `root`'s subtree that is active to life (onCreate, onEnable). */
     void awaken(SceneObject& root);
     std::size_t liveBehaviourCount() const { return frameList_.size(); }
@@ -180,7 +180,8 @@ template <class S> S* Engine::findService() const {
 }
 
 template <class T> void Engine::collect(const Scene& s, std::vector<T*>& out, bool includeInactive) {
-    for (SceneObject* r : s.roots()) r->getAllInChildren<T>(out, includeInactive);
+    for (SceneObject* r : s.roots())
+        r->getAllInChildren<T>(out, includeInactive);
 }
 
 template <class T> T* Engine::findFirst(bool includeInactive) const {

@@ -9,13 +9,13 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/runtime/Engine.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
 #include "platform/adservices/AdCommands.h"
 #include "platform/audio/AudioCommands.h"
 #include "platform/device/DeviceCommands.h"
 #include "platform/input/InputCommands.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/StoredSettings.h"
 #include "platform/ui/UiCommands.h"
 #include "platform/vehicle/VehicleCommands.h"
 

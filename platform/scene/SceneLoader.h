@@ -22,7 +22,8 @@ class SceneLoader : public EngineService {
 public:
     explicit SceneLoader(Engine& engine) : EngineService(engine) {}
 
-    /** Starts loading the scene `name` behind the loading screen; the pending load, or nullptr when refused. */
+    /** Starts loading the scene `name` behind the loading screen; the pending load, or nullptr when refused.
+     */
     std::shared_ptr<AsyncLoad> load(std::string_view name);
 
     /** The loading screen while it is up. */

@@ -68,7 +68,8 @@ bool Clock::hasPendingCall(const Behaviour& owner, std::string_view operation) c
 void Clock::schedule(RoutineEntry& entry) {
     const Routine::promise_type& p = entry.handle.promise();
     entry.frameAsked = frame_;
-    entry.due = p.wait == Routine::Wait::Seconds ? time_ + std::max(0.0, static_cast<double>(p.waitSeconds)) : time_;
+    entry.due =
+        p.wait == Routine::Wait::Seconds ? time_ + std::max(0.0, static_cast<double>(p.waitSeconds)) : time_;
 }
 
 void Clock::resume(RoutineEntry& entry) {
@@ -81,7 +82,8 @@ void Clock::resume(RoutineEntry& entry) {
                 std::rethrow_exception(error);
             } catch (const std::exception& e) {
                 log_->warning(fmt::format("a routine of {} ended with an error: {}",
-                                          entry.owner ? entry.owner->typeName() : std::string("?"), e.what()));
+                                          entry.owner ? entry.owner->typeName() : std::string("?"),
+                                          e.what()));
             } catch (...) {
                 log_->warning("a routine ended with an unknown error");
             }
@@ -141,7 +143,8 @@ void Clock::runDue() {
         }
     }
     running_ = false;
-    for (RoutineEntry& r : startedWhileRunning_) routines_.push_back(r);
+    for (RoutineEntry& r : startedWhileRunning_)
+        routines_.push_back(r);
     startedWhileRunning_.clear();
     dropDead();
 }
@@ -153,8 +156,9 @@ void Clock::dropDead() {
             r.handle.destroy();
             r.handle = {};
         }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.handle; }),
+        routines_.end());
     if (!running_) {
         for (RoutineEntry& r : startedWhileRunning_)
             if (dead(r)) r.handle.destroy(), r.handle = {};

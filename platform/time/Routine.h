@@ -25,7 +25,9 @@ public:
         float waitSeconds = 0.0f;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -83,6 +85,10 @@ struct WaitFrame {
 };
 
 /** Waits `duration` seconds of scaled time. */
-inline WaitSeconds seconds(float duration) { return WaitSeconds{duration}; }
+inline WaitSeconds seconds(float duration) {
+    return WaitSeconds{duration};
+}
 /** Waits until the next frame. */
-inline WaitFrame nextFrame() { return WaitFrame{}; }
+inline WaitFrame nextFrame() {
+    return WaitFrame{};
+}

@@ -67,7 +67,6 @@ TEST_F(VidraAdsControllerTest, IdsComeFromTheAdSettingsWhenTheSceneLeavesThemEmp
     EXPECT_EQ(interstitials.appId(), settings.interstitialAppId);
     ASSERT_TRUE(Admob_Controler::instance->interstitial);
     EXPECT_EQ(Admob_Controler::instance->interstitial->adUnitId(), settings.interstitialAdUnitId);
-
 }
 
 TEST_F(VidraAdsControllerTest, IdsNamedByTheSceneWin) {

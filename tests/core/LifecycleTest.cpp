@@ -57,8 +57,8 @@ TEST_F(LifecycleTest, InactiveObjectIsCreatedWhenFirstActivated) {
     engine.runFrame(0.016f);
     p.object().setActive(false);
     p.object().setActive(true);
-    EXPECT_EQ(journal, (std::vector<std::string>{"hidden.create", "hidden.enable", "hidden.start", "hidden.frame",
-                                                 "hidden.disable", "hidden.enable"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"hidden.create", "hidden.enable", "hidden.start",
+                                                 "hidden.frame", "hidden.disable", "hidden.enable"}));
 }
 
 TEST_F(LifecycleTest, DisabledBehaviourWaitsForItsStartUntilEnabled) {
@@ -71,7 +71,8 @@ TEST_F(LifecycleTest, DisabledBehaviourWaitsForItsStartUntilEnabled) {
     EXPECT_EQ(journal, (std::vector<std::string>{"typer.create"}));
     p.setEnabled(true);
     engine.runFrame(0.016f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"typer.create", "typer.enable", "typer.start", "typer.frame"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"typer.create", "typer.enable", "typer.start", "typer.frame"}));
 }
 
 TEST_F(LifecycleTest, ParentDeactivationDisablesSubtreeAndStopsFrames) {

@@ -19,7 +19,7 @@ TEST(Lookup, OwnAncestorsSubtreeAndScene) {
 
     EXPECT_EQ(leaf.get<Marker>(), nullptr);
     EXPECT_EQ(leaf.getInParent<Marker>(), &rootMarker);
-    EXPECT_EQ(root.getInChildren<SpecialMarker>(), nullptr);      // inactive skipped
+    EXPECT_EQ(root.getInChildren<SpecialMarker>(), nullptr); // inactive skipped
     EXPECT_EQ(root.getInChildren<SpecialMarker>(true), &hiddenMarker);
     std::vector<Marker*> all;
     root.getAllInChildren<Marker>(all, true);

@@ -16,7 +16,8 @@ TEST(Transform, EulerAnglesHaveHeadingOutermost) {
     expectVec(quatFromEuler({90, 0, 0}) * glm::vec3(0, 0, 1), {0, -1, 0});
     // Roll 90 turns right (+X) onto up (+Y).
     expectVec(quatFromEuler({0, 0, 90}) * glm::vec3(1, 0, 0), {0, 1, 0});
-    // With heading outermost, pitch is applied in the turned frame: heading 90 then pitch 30 leans forward (+X) down.
+    // With heading outermost, pitch is applied in the turned frame: heading 90 then pitch 30 leans forward
+    // (+X) down.
     const glm::vec3 f = quatFromEuler({30, 90, 0}) * glm::vec3(0, 0, 1);
     expectVec(f, {std::cos(glm::radians(30.0f)), -0.5f, 0});
 }
@@ -77,5 +78,6 @@ TEST(Transform, ReparentingKeepsWorldPlacement) {
 
 TEST(Transform, LookRotationPointsForwardAlongDirection) {
     const glm::vec3 dirs[] = {{1, 0, 0}, {0, 0, -1}, {1, 1, 1}, {0, 1, 0}, {0, -1, 0}};
-    for (const glm::vec3& d : dirs) expectVec(lookRotation(d) * glm::vec3(0, 0, 1), glm::normalize(d));
+    for (const glm::vec3& d : dirs)
+        expectVec(lookRotation(d) * glm::vec3(0, 0, 1), glm::normalize(d));
 }

@@ -1,6 +1,6 @@
+#include "flow/Menu.h"
 #include "flow/GameMenuManager.h"
 #include "flow/LoadingPercentage1.h"
-#include "flow/Menu.h"
 #include "flow/Menu1.h"
 #include "game/register.h"
 #include "platform/runtime/Engine.h"
@@ -95,8 +95,10 @@ TEST_F(MenuTest, ABehaviourReplacingTheDefaultAtCreationDecidesWhichPanelOpens) 
 }
 
 TEST_F(MenuTest, AnimatedPanelTakesInputOnlyWhileItsAnimatorRestsInOpen) {
-    load(std::string(R"({"name": "Loading", "components": [{"type": "InputGroup"}, {"type": "Animator", "fields": )") +
-         panelController + R"(}, {"type": "Menu1"}]})");
+    load(
+        std::string(
+            R"({"name": "Loading", "components": [{"type": "InputGroup"}, {"type": "Animator", "fields": )") +
+        panelController + R"(}, {"type": "Menu1"}]})");
     Menu1& panel = on<Menu1>("/Loading");
     InputGroup& group = *panel.object().get<InputGroup>();
     engine.clock.setTimeScale(0.0f); // the panel's animator runs on unscaled time
@@ -107,18 +109,21 @@ TEST_F(MenuTest, AnimatedPanelTakesInputOnlyWhileItsAnimatorRestsInOpen) {
     engine.runFrame(0.1f);
     engine.runFrame(0.05f);
     EXPECT_FALSE(group.interactable) << "still opening";
-    for (int i = 0; i < 3; ++i) engine.runFrame(0.05f);
+    for (int i = 0; i < 3; ++i)
+        engine.runFrame(0.05f);
     EXPECT_TRUE(group.interactable);
     EXPECT_TRUE(group.blocksRaycasts);
     panel.setIsOpen(false);
     engine.runFrame(0.05f);
     EXPECT_TRUE(group.interactable) << "still closing";
-    for (int i = 0; i < 5; ++i) engine.runFrame(0.05f);
+    for (int i = 0; i < 5; ++i)
+        engine.runFrame(0.05f);
     EXPECT_FALSE(group.interactable);
 }
 
 TEST(LoadingPercentage, ShowsTheProgressRoundedDown) {
-    const std::pair<float, const char*> cases[] = {
-        {0.0f, "0%"}, {0.457f, "45%"}, {0.29f, "29%"}, {0.999f, "99%"}, {0.9f, "90%"}, {1.0f, "100%"}};
-    for (const auto& [progress, shown] : cases) EXPECT_EQ(LoadingPercentage1::percentText(progress), shown);
+    const std::pair<float, const char*> cases[] = {{0.0f, "0%"},    {0.457f, "45%"}, {0.29f, "29%"},
+                                                   {0.999f, "99%"}, {0.9f, "90%"},   {1.0f, "100%"}};
+    for (const auto& [progress, shown] : cases)
+        EXPECT_EQ(LoadingPercentage1::percentText(progress), shown);
 }

@@ -1,4 +1,5 @@
 #include "tests/scene/SceneTestKit.h"
+#include <fmt/format.h>
 
 namespace {
 // A small game: a menu, two levels, a free-roam scene reached by name and one with bad data.
@@ -16,7 +17,7 @@ struct SceneLoadTest : SceneTest {
         for (int i = 1; i <= 2; ++i) {
             std::string objects;
             for (int k = 0; k < 30; ++k)
-                objects += (k ? "," : "") + std::string(R"({"name": "Rock)") + std::to_string(k) + R"("})";
+                objects += fmt::format(R"({}{{"name": "Rock{}"}})", k ? "," : "", k);
             content.write("scenes/Level" + std::to_string(i) + ".json",
                           R"({"objects": [{"name": "Level )" + std::to_string(i) +
                               R"(", "components": [{"type": "Probe"}]},)" + objects + "]}");

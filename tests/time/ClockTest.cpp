@@ -34,7 +34,8 @@ struct ClockTest : ::testing::Test {
     // Runs frames of `dt` real seconds until `real` seconds have passed; returns the frame count.
     int run(double real, float dt) {
         int n = 0;
-        for (double t = 0; t + dt * 0.5 < real; t += dt, ++n) engine.runFrame(dt);
+        for (double t = 0; t + dt * 0.5 < real; t += dt, ++n)
+            engine.runFrame(dt);
         return n;
     }
 };
@@ -53,8 +54,8 @@ TEST_F(ClockTest, DelayedCallFiresInTheFirstFrameItsDelayHasPassed) {
 TEST_F(ClockTest, WaitsStretchUnderTinyScaleAndStopAtZero) {
     struct Case {
         float scale;
-        float frame;        // real seconds per frame
-        int framesToFire;   // -1: never within 1000 frames
+        float frame;      // real seconds per frame
+        int framesToFire; // -1: never within 1000 frames
     };
     // Under 1e-7 a one-second wait takes ten million real seconds: 1000 frames of 10000 s.
     const Case cases[] = {{1.0f, 0.01f, 100}, {1e-7f, 10000.0f, 1000}, {0.0f, 1000.0f, -1}};
