@@ -5,6 +5,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/SolidRayCallback.h"
 #include "platform/runtime/Engine.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -79,28 +80,6 @@ btTransform bodyFrame(const RigidBody& b) {
 float dampingFor(float rate) {
     return rate > 0.0f ? 1.0f - std::exp(-rate) : 0.0f;
 }
-
-/** Closest solid hit, skipping triggers and one body; remembers which child of a compound was hit. */
-struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
-    SolidRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
-        : ClosestRayResultCallback(from, to), skip_(skip) {
-        // Exact hits on big boxes: the default cast is coarse there.
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == skip_ || !o->hasContactResponse()) return false;
-        return ClosestRayResultCallback::needsCollision(proxy);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        const btScalar f = ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-        childIndex = child;
-        return f;
-    }
-    const btCollisionObject* skip_;
-    int childIndex = -1;
-};
 
 } // namespace
 

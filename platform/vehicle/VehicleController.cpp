@@ -4,6 +4,7 @@
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/SolidRayCallback.h"
 #include "platform/runtime/Engine.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -20,22 +21,8 @@ struct ChassisRaycaster : btVehicleRaycaster {
     ChassisRaycaster(btCollisionWorld& world, const btRigidBody& chassis)
         : world_(world), chassis_(chassis) {}
 
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
-        Callback(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
-            : ClosestRayResultCallback(from, to), skip_(skip) {
-            // Exact hits on big boxes: the default cast is coarse there.
-            m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        }
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (o == skip_ || !o->hasContactResponse()) return false;
-            return ClosestRayResultCallback::needsCollision(proxy);
-        }
-        const btCollisionObject* skip_;
-    };
-
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        Callback cb(from, to, &chassis_);
+        SolidRayCallback cb(from, to, &chassis_);
         world_.rayTest(from, to, cb);
         if (!cb.hasHit()) return nullptr;
         const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
