@@ -36,17 +36,9 @@ void Scene::removeRoot(SceneObject& o) {
     if (it != roots_.end()) roots_.erase(it);
 }
 
-namespace {
-void subtree(SceneObject& o, std::vector<SceneObject*>& out) {
-    out.push_back(&o);
-    for (SceneObject* c : o.children())
-        subtree(*c, out);
-}
-} // namespace
-
 void Scene::moveSubtreeTo(SceneObject& root, Scene& target) {
     std::vector<SceneObject*> all;
-    subtree(root, all);
+    root.collectSubtree(all);
     for (SceneObject* o : all) {
         std::unique_ptr<SceneObject> owned = std::move(objects_[o->slot_]);
         // Swap-remove keeps slots dense.
@@ -63,7 +55,7 @@ void Scene::moveSubtreeTo(SceneObject& root, Scene& target) {
 
 void Scene::erase(SceneObject& o) {
     std::vector<SceneObject*> all;
-    subtree(o, all);
+    o.collectSubtree(all);
     if (o.parent_) {
         auto& sib = o.parent_->children_;
         sib.erase(std::find(sib.begin(), sib.end(), &o));
@@ -101,5 +93,5 @@ SceneObject* Scene::findByPath(std::string_view path) const {
 
 void Scene::collectObjects(std::vector<SceneObject*>& out) const {
     for (SceneObject* r : roots_)
-        subtree(*r, out);
+        r->collectSubtree(out);
 }

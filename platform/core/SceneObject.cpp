@@ -117,6 +117,12 @@ SceneObject& SceneObject::root() {
     return *o;
 }
 
+void SceneObject::collectSubtree(std::vector<SceneObject*>& out) {
+    out.push_back(this);
+    for (SceneObject* c : children_)
+        c->collectSubtree(out);
+}
+
 bool SceneObject::isAncestorOf(const SceneObject& other) const {
     for (const SceneObject* o = other.parent_; o; o = o->parent_)
         if (o == this) return true;

@@ -59,6 +59,8 @@ public:
     std::string path() const;
     SceneObject& root();
     bool isAncestorOf(const SceneObject& other) const;
+    /** Appends this object and its whole subtree, depth-first in child order (parents before children). */
+    void collectSubtree(std::vector<SceneObject*>& out);
 
     // ---- Behaviours ----
     const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }

@@ -82,10 +82,7 @@ void Engine::disableLive(Behaviour& b) {
 void Engine::awaken(SceneObject& root) {
     if (!root.scene().isLive() || !root.scene().isAttached()) return;
     std::vector<SceneObject*> objects;
-    objects.push_back(&root);
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        for (SceneObject* c : objects[i]->children())
-            objects.push_back(c);
+    root.collectSubtree(objects);
     std::vector<Ref<SceneObject>> refs(objects.begin(), objects.end());
     // A destroy asked for by an onCreate here waits until this pass is over, even outside a frame: the
     // pass and bringToLife still hold the object (a second copy of a singleton destroys itself this way).
@@ -93,17 +90,21 @@ void Engine::awaken(SceneObject& root) {
     for (Ref<SceneObject>& r : refs) {
         SceneObject* o = r.get();
         if (!o || !o->activeInHierarchy() || o->isDestroying()) continue;
-        // onCreate may add behaviours to the same object: index, don't iterate.
-        for (std::size_t i = 0; i < o->behaviours_.size(); ++i) {
-            Behaviour& b = *o->behaviours_[i];
-            if (!o->activeInHierarchy()) break;
-            if (!b.created_)
-                bringToLife(b);
-            else if (b.enabled_)
-                enableLive(b);
-        }
+        wakeObject(*o);
     }
     if (--awakening_ == 0 && !inFrame_) processDestroys();
+}
+
+void Engine::wakeObject(SceneObject& o) {
+    // onCreate may add behaviours to the same object: index, don't iterate.
+    for (std::size_t i = 0; i < o.behaviours_.size(); ++i) {
+        Behaviour& b = *o.behaviours_[i];
+        if (!o.activeInHierarchy()) break;
+        if (!b.created_)
+            bringToLife(b);
+        else if (b.enabled_)
+            enableLive(b);
+    }
 }
 
 void Engine::activationChanged(const std::vector<SceneObject*>& changed) {
@@ -113,14 +114,7 @@ void Engine::activationChanged(const std::vector<SceneObject*>& changed) {
         SceneObject* o = r.get();
         if (!o || o->isDestroying()) continue;
         if (o->activeInHierarchy()) {
-            for (std::size_t i = 0; i < o->behaviours_.size(); ++i) {
-                Behaviour& b = *o->behaviours_[i];
-                if (!o->activeInHierarchy()) break;
-                if (!b.created_)
-                    bringToLife(b);
-                else if (b.enabled_)
-                    enableLive(b);
-            }
+            wakeObject(*o);
         } else {
             for (std::size_t i = 0; i < o->behaviours_.size(); ++i)
                 disableLive(*o->behaviours_[i]);
@@ -160,10 +154,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
 void Engine::destroy(SceneObject& object) {
     if (object.destroying_) return;
     std::vector<SceneObject*> all;
-    all.push_back(&object);
-    for (std::size_t i = 0; i < all.size(); ++i)
-        for (SceneObject* c : all[i]->children())
-            all.push_back(c);
+    object.collectSubtree(all);
     for (SceneObject* o : all)
         o->destroying_ = true;
     destroyObjects_.emplace_back(object);
@@ -200,20 +191,19 @@ void Engine::finishObjects(std::vector<SceneObject*>& doomed) {
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
         SceneObject* o = *it;
         o->destroying_ = true;
-        for (auto& b : o->behaviours_) {
-            if (b->enabledLive_) {
-                b->enabledLive_ = false;
-                b->onDisable();
-            }
-        }
+        for (auto& b : o->behaviours_)
+            disableLive(*b);
     }
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
-        for (auto& b : (*it)->behaviours_) {
-            if (b->created_) b->onDestroy();
-            clock.stopRoutines(*b);
-            clock.cancelCalls(*b, {});
-            unlist(*b);
-        }
+        for (auto& b : (*it)->behaviours_)
+            endBehaviour(*b);
+}
+
+void Engine::endBehaviour(Behaviour& b) {
+    if (b.created_) b.onDestroy();
+    clock.stopRoutines(b);
+    clock.cancelCalls(b, {});
+    unlist(b);
 }
 
 void Engine::processDestroys() {
@@ -224,14 +214,8 @@ void Engine::processDestroys() {
         for (Ref<Behaviour>& r : behaviours) {
             Behaviour* b = r.get();
             if (!b) continue;
-            if (b->enabledLive_) {
-                b->enabledLive_ = false;
-                b->onDisable();
-            }
-            if (b->created_) b->onDestroy();
-            clock.stopRoutines(*b);
-            clock.cancelCalls(*b, {});
-            unlist(*b);
+            disableLive(*b);
+            endBehaviour(*b);
             compactLists();
             auto& list = b->object_->behaviours_;
             list.erase(std::find_if(list.begin(), list.end(), [b](const auto& p) { return p.get() == b; }));
@@ -242,10 +226,7 @@ void Engine::processDestroys() {
             SceneObject* o = r.get();
             if (!o) continue;
             std::vector<SceneObject*> all;
-            all.push_back(o);
-            for (std::size_t i = 0; i < all.size(); ++i)
-                for (SceneObject* c : all[i]->children())
-                    all.push_back(c);
+            o->collectSubtree(all);
             finishObjects(all);
             compactLists();
             if (SceneObject* again = r.get()) again->scene().erase(*again);

@@ -125,6 +125,10 @@ private:
     void bringToLife(Behaviour& b);
     void enableLive(Behaviour& b);
     void disableLive(Behaviour& b);
+    /** Creates or re-enables the behaviours of an object that has become active in the hierarchy. */
+    void wakeObject(SceneObject& o);
+    /** onDestroy (when created), then drops its routines, delayed calls and list entries. */
+    void endBehaviour(Behaviour& b);
     void runStarts();
     void processDestroys();
     void endScene(Scene& scene);
