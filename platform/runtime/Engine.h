@@ -28,6 +28,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Slots.h"
 #include "platform/runtime/EngineService.h"
 #include "platform/time/Clock.h"
 
@@ -55,6 +56,8 @@ public:
     Clock clock;
     Log log;
     Random random;
+    /** Process-wide game state (gameplay flags, `instance` slots); fresh with every engine. */
+    Slots slots;
 
     StoredSettings& store() { return *store_; }
     const EngineOptions& options() const { return options_; }

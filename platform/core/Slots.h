@@ -1,0 +1,39 @@
+// Slots: the process-wide state of one world, kept across scene changes and made fresh with every engine.
+//
+// The game's shared flags and its `instance` slots live here instead of in statics, so a new engine (each
+// test, each scenario) starts from defaults with nothing left over from the last one. A slot is keyed by its
+// C++ type and value-initialised on first use.
+//
+//     struct GamePlayFlags { bool levelClear = false; bool gameOver = false; };
+//     engine.slots.get<GamePlayFlags>().levelClear = true;
+//     Ref<MenuManagerNew>& instance = engine.slots.get<Ref<MenuManagerNew>>();
+#pragma once
+
+#include <map>
+#include <memory>
+#include <typeindex>
+
+class Slots {
+public:
+    Slots() = default;
+    Slots(const Slots&) = delete;
+    Slots& operator=(const Slots&) = delete;
+
+    /** The slot of type T, made with T{} on first use. */
+    template <class T> T& get() {
+        auto it = slots_.find(typeid(T));
+        if (it == slots_.end()) it = slots_.emplace(typeid(T), std::make_unique<Holder<T>>()).first;
+        return static_cast<Holder<T>&>(*it->second).value;
+    }
+    /** Forgets every slot (the engine does this when it shuts down). */
+    void clear() { slots_.clear(); }
+
+private:
+    struct Base {
+        virtual ~Base() = default;
+    };
+    template <class T> struct Holder : Base {
+        T value{};
+    };
+    std::map<std::type_index, std::unique_ptr<Base>> slots_;
+};
