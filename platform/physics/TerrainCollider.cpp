@@ -4,7 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/runtime/Engine.h"
-#include "platform/scene/ContentFolder.h"
+#include "platform/content/ContentFolder.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "platform/runtime/Engine.h"
 
+#include "platform/content/ContentFolder.h"
 #include "platform/runtime/PlatformTypes.h"
 #include "platform/store/StoredSettings.h"
 
@@ -13,6 +14,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     clock.setLog(&log);
     if (options_.seed) random.setSeed(*options_.seed);
     if (options_.contentDir.empty()) options_.contentDir = SHORELINE_CONTENT_DIR;
+    content_ = std::make_unique<ContentFolder>(options_.contentDir);
     std::string problem;
     store_ = StoredSettings::open(options_.storePath, &problem);
     if (!store_) {

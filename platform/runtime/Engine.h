@@ -33,6 +33,7 @@
 #include "platform/time/Clock.h"
 
 class StoredSettings;
+class ContentReader;
 
 struct EngineOptions {
     /** Path of the stored settings; ":memory:" keeps them in memory only. */
@@ -62,6 +63,8 @@ public:
     StoredSettings& store() { return *store_; }
     const EngineOptions& options() const { return options_; }
     const std::string& contentDir() const { return options_.contentDir; }
+    /** The one reader of the content (scenes, prefabs, settings, sprites, sounds, meshes, fonts). */
+    const ContentReader& content() const { return *content_; }
 
     // ---- Scenes ----
     Scene& activeScene() { return *active_; }
@@ -150,6 +153,7 @@ private:
 
     EngineOptions options_;
     std::unique_ptr<StoredSettings> store_;
+    std::unique_ptr<ContentReader> content_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> kept_;
     std::unique_ptr<Scene> templates_;

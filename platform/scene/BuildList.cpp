@@ -1,6 +1,6 @@
 #include "platform/scene/BuildList.h"
 
-#include "platform/scene/ContentFolder.h"
+#include "platform/content/ContentFolder.h"
 
 #include <fmt/format.h>
 #include <limits>

@@ -6,7 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/runtime/Engine.h"
-#include "platform/scene/ContentFolder.h"
+#include "platform/content/ContentFolder.h"
 #include "platform/scene/SceneManager.h"
 
 #include <algorithm>

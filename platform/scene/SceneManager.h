@@ -30,7 +30,7 @@
 #include "platform/runtime/EngineService.h"
 #include "platform/scene/AsyncLoad.h"
 #include "platform/scene/BuildList.h"
-#include "platform/scene/ContentFolder.h"
+#include "platform/content/ContentFolder.h"
 
 class Engine;
 class Scene;

@@ -1,4 +1,4 @@
-#include "platform/scene/ContentFolder.h"
+#include "platform/content/ContentFolder.h"
 
 #include <fmt/format.h>
 #include <fstream>
@@ -22,8 +22,9 @@ std::string ContentFolder::displayName(std::string_view relative) const {
     return base + "/" + std::string(relative);
 }
 
-bool ContentFolder::isContentPath(std::string_view relative) {
+bool ContentReader::isContentPath(std::string_view relative) {
     if (relative.empty() || relative.front() == '/' || relative.front() == '\\') return false;
+    if (relative.find('\0') != std::string_view::npos) return false;
     std::size_t start = 0;
     while (start <= relative.size()) {
         std::size_t end = relative.find_first_of("/\\", start);
@@ -60,7 +61,7 @@ bool ContentFolder::readText(std::string_view relative, std::string& out, std::s
     return true;
 }
 
-bool ContentFolder::parseJson(const std::string& text, const std::string& fileName, nlohmann::json& out,
+bool ContentReader::parseJson(const std::string& text, const std::string& fileName, nlohmann::json& out,
                               std::string& error) {
     try {
         out = nlohmann::json::parse(text);
