@@ -18,6 +18,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/vehicle/VehicleController.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ struct EnterCounter : Behaviour {
 };
 
 struct LevelWorld {
-    Engine engine;
+    TestEngine engine;
     VehicleController* car = nullptr;
     long enters = 0;
 

@@ -2,8 +2,14 @@
 
 #include "ads/register.h"
 #include "flow/register.h"
+#include "platform/modules/PlatformTypes.h"
 
 void registerGame(Registry& registry) {
     registerFlow(registry);
     registerAds(registry);
+}
+
+void registerAllTypes(Registry& registry) {
+    registerPlatformTypes(registry);
+    registerGame(registry);
 }

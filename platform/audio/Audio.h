@@ -29,6 +29,7 @@ class SilentAudioBackend;
 class Audio : public EngineService {
 public:
     explicit Audio(Engine& engine);
+    int order() const override { return ServiceOrder::audio; }
     ~Audio() override;
 
     // ---- The listener ----

@@ -26,11 +26,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/content/ContentFolder.h"
 #include "platform/core/Ref.h"
 #include "platform/runtime/EngineService.h"
 #include "platform/scene/AsyncLoad.h"
 #include "platform/scene/BuildList.h"
-#include "platform/content/ContentFolder.h"
 
 class Engine;
 class Scene;
@@ -41,6 +41,7 @@ class SceneManager : public EngineService {
 public:
     /** Reads <contentDir>/build.json lazily, on first use. */
     explicit SceneManager(Engine& engine);
+    int order() const override { return ServiceOrder::scenes; }
     ~SceneManager() override;
 
     // ---- The build list ----

@@ -218,7 +218,7 @@ template <class F> static void deliver(SceneObject* target, unsigned hook, F&& c
         if ((b->typeInfo().pointerHooks & hook) && b->isActiveAndEnabled()) receivers.emplace_back(b.get());
     for (const Ref<Behaviour>& r : receivers) {
         Behaviour* b = r.get();
-        if (keep && b && b->isActiveAndEnabled()) call(*b);
+        if (keep && b && b->isActiveAndEnabled()) b->world().guard(*b, "pointer event", [&] { call(*b); });
     }
 }
 
