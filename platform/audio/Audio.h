@@ -46,6 +46,7 @@ public:
     /** Makes `clip` a built-in resource under its own name (clips made in code, tests). */
     void addClip(AudioClipHandle clip);
     /** Folder of the built-in clips. */
+    /** The content folder of the built-in clips ("audio"). */
     std::string clipFolder() const;
 
     // ---- The backend ----

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content/ContentFolder.h"
+#include "platform/content/ContentReader.h"
 #include "platform/core/Ref.h"
 #include "platform/runtime/EngineService.h"
 #include "platform/scene/AsyncLoad.h"
@@ -95,7 +95,7 @@ public:
     bool checkAll(std::vector<std::string>& problems);
 
     // ---- Used by SceneBuilder ----
-    const ContentFolder& content() const { return content_; }
+    const ContentReader& content() const { return content_; }
     /** loadTemplate for builders: problems are added to `problems`. */
     SceneObject* templateFor(const std::string& prefabPath, std::vector<std::string>& problems);
 
@@ -121,7 +121,7 @@ private:
     void failPending(const std::vector<std::string>& problems);
     void refuse(const std::vector<std::string>& problems, std::string* error);
 
-    ContentFolder content_;
+    const ContentReader& content_;
     mutable BuildList list_;
     mutable bool listRead_ = false;
     std::string listPath_ = "build.json";

@@ -31,7 +31,7 @@ void Ui::setScreenSize(glm::vec2 size) {
 
 SpriteLibrary& Ui::sprites() {
     if (!sprites_)
-        sprites_ = std::make_unique<SpriteLibrary>(engine().contentDir() + "/sprites", engine().log);
+        sprites_ = std::make_unique<SpriteLibrary>(engine().content(), "sprites", engine().log);
     return *sprites_;
 }
 
