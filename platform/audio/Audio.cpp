@@ -1,7 +1,6 @@
 #include "platform/audio/Audio.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/OpenAlAudioBackend.h"
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/content/ContentReader.h"
 #include "platform/runtime/Engine.h"
@@ -73,13 +72,6 @@ void Audio::useBackend(std::unique_ptr<AudioBackend> backend) {
         backend_->release(s.first);
     backend_ = std::move(backend);
     backend_->setListenerVolume(listenerVolume_);
-}
-
-bool Audio::useSpeakers(std::string* error) {
-    auto speakers = OpenAlAudioBackend::open(error);
-    if (!speakers) return false;
-    useBackend(std::move(speakers));
-    return true;
 }
 
 SilentAudioBackend* Audio::recorder() {
