@@ -7,6 +7,9 @@
 #include <fmt/format.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 extern char** environ;
 
@@ -90,6 +93,11 @@ bool Device::openUrl(const std::string& address) {
 }
 
 bool Device::launchBrowser(const std::string& address) {
+#ifdef __EMSCRIPTEN__
+    // In a browser the address opens in a new tab of that browser.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, address.c_str());
+    return true;
+#else
     // Started directly: the address is one argument of xdg-open and never passes through a shell.
     std::string program = "xdg-open";
     std::string argument = address;
@@ -102,6 +110,7 @@ bool Device::launchBrowser(const std::string& address) {
     }
     launchers_.push_back(pid);
     return true;
+#endif
 }
 
 void Device::endOfFrame() {

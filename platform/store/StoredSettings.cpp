@@ -276,6 +276,7 @@ bool StoredSettings::commit() {
     for (auto* entry : pending_)
         entry->second.pending = false;
     pending_.clear();
+    ++commits_;
     error_.clear();
     return true;
 }

@@ -79,6 +79,8 @@ public:
     bool commit();
     /** Number of keys whose latest value has not reached the file yet. */
     std::size_t pendingCount() const { return pending_.size(); }
+    /** Commits that wrote at least one value since the store opened (a browser copies the file after each). */
+    std::uint64_t commitCount() const { return commits_; }
 
     /** What opening had to report (a damaged file moved aside), or empty after a clean open. */
     const std::string& lastMessage() const { return message_; }
@@ -115,6 +117,7 @@ private:
     // Entries of values_ whose write is queued. Map nodes never move and keys are never erased, so the
     // pointers stay valid; the vector keeps its capacity, so a frame's writes allocate nothing.
     std::vector<Values::value_type*> pending_;
+    std::uint64_t commits_ = 0;
 
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db_;
     Statement begin_;

@@ -1,0 +1,77 @@
+// WebApp: Shoreline in a browser page. The page's animation frames (requestAnimationFrame, through
+// emscripten_set_main_loop) each call frame(), which never blocks: the first frames wait for the browser
+// storage to be read, then the engine starts with the stored settings on that storage and loads the main
+// menu asynchronously, and from then on each call runs one frame of the engine on the elapsed time.
+//
+//     WebApp app;                                                      // lives as long as the page
+//     emscripten_set_main_loop_arg(WebApp::step, &app, 0, true);
+//
+// The window is the page's canvas, with a WebGL2 (OpenGL ES 3.0) context made by SDL2; SDL2 also brings
+// the mouse, the keyboard and multi-touch, which go to the engine's Input. Sound plays through
+// emscripten's OpenAL. After every commit of the stored settings the settings folder is copied into the
+// browser's storage (BrowserSave); without storage the game warns once and keeps its progress in memory.
+//
+// Lines the page and its tests watch for on the console:
+//   "shoreline: main menu first frame after N ms"   the main menu ran its first frame (N from page start)
+//   "shoreline: no WebGL2"                          the canvas gave no WebGL2 context; nothing runs
+//
+// For tests the page's script may also call probe(): a scenario script (docs/scenarios.md) run on the
+// live engine between two animation frames.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "apps/web/BrowserSave.h"
+
+class Engine;
+class ScenarioRunner;
+class AsyncLoad;
+struct SDL_Window;
+
+class WebApp {
+public:
+    WebApp();
+    ~WebApp();
+    WebApp(const WebApp&) = delete;
+    WebApp& operator=(const WebApp&) = delete;
+
+    /** One animation frame. */
+    void frame();
+    static void step(void* app) { static_cast<WebApp*>(app)->frame(); }
+
+    /** Runs scenario lines on the live engine; "" when they passed, else the runner's messages. */
+    const std::string& probe(const std::string& script);
+    /** "x y z": the world position of the object a scenario token names; "" when there is none. */
+    const std::string& position(const std::string& object);
+    /** "x y": the screen point (pixels, origin lower-left) at the centre of a widget's rectangle; "" if none.
+     */
+    const std::string& screenPoint(const std::string& object);
+    /** Writes of the settings folder that reached the browser's storage. */
+    std::uint64_t savesDone() const { return save_.syncsDone(); }
+    /** Time one frame() takes on the page's thread, in milliseconds, averaged over the last second or so. */
+    double frameCostMs() const { return frameCostMs_; }
+
+private:
+    struct Window;
+
+    bool start();
+    void pumpEvents();
+    void followCanvas();
+    void afterFrame();
+    void draw();
+
+    BrowserSave save_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<ScenarioRunner> runner_;
+    std::shared_ptr<AsyncLoad> menuLoad_;
+    bool stopped_ = false;
+    bool menuShown_ = false;
+    double lastMs_ = 0.0;
+    double frameCostMs_ = 0.0;
+    std::uint64_t commitsSeen_ = 0;
+    std::string saveWarning_;
+    std::string reply_;
+};

@@ -1,0 +1,30 @@
+// The browser's entry point: the page's animation frames drive the game (see WebApp.h).
+#include <emscripten.h>
+
+#include "apps/web/WebApp.h"
+
+extern "C" {
+// The page's test helpers reach the app through the handle it announced (Module.shorelineApp).
+EMSCRIPTEN_KEEPALIVE const char* shorelineProbe(WebApp* app, const char* script) {
+    return app->probe(script).c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* shorelinePosition(WebApp* app, const char* object) {
+    return app->position(object).c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* shorelineScreenPoint(WebApp* app, const char* object) {
+    return app->screenPoint(object).c_str();
+}
+EMSCRIPTEN_KEEPALIVE double shorelineFrameCostMs(WebApp* app) {
+    return app->frameCostMs();
+}
+EMSCRIPTEN_KEEPALIVE double shorelineSavesDone(WebApp* app) {
+    return static_cast<double>(app->savesDone());
+}
+}
+
+int main() {
+    // With simulate_infinite_loop the call never returns, so `app` lives as long as the page.
+    WebApp app;
+    emscripten_set_main_loop_arg(WebApp::step, &app, 0, true);
+    return 0;
+}
