@@ -175,7 +175,7 @@ serve) serve "${2:-}" ;;
 test)
   build
   need node
-  [[ -d $root/node_modules/playwright-core ]] || (cd "$root" && npm ci --no-audit --no-fund >/dev/null)
+  [[ -d $root/node_modules/playwright-core ]] || { echo "web.sh: npm packages missing; run scripts/setup.sh" >&2; exit 1; }
   exec node "$root/tests/web/web.test.mjs" "$out"
   ;;
 *)
