@@ -79,7 +79,7 @@ public:
     bool commit();
     /** Number of keys whose latest value has not reached the file yet. */
     std::size_t pendingCount() const { return pending_.size(); }
-    /** Commits that wrote at least one value since the store opened (a browser copies the file after each). */
+    /** Commits that wrote at least one value since the store opened (the browser build copies the file). */
     std::uint64_t commitCount() const { return commits_; }
 
     /** What opening had to report (a damaged file moved aside), or empty after a clean open. */
