@@ -11,7 +11,7 @@ packages=(g++ cmake make pkg-config ccache clang-format
           libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
           # The browser build and its test (scripts/web.sh): the compiler, the tools that unpack Debian's
           # sources and make SQLite's single file, and the browser.
-          emscripten dpkg-dev tcl chromium)
+          emscripten dpkg-dev tcl chromium libtinygltf-dev)
 # Node.js and npm run the browser test; a machine that has them from elsewhere keeps its own.
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)

@@ -7,9 +7,10 @@
 #   scripts/web.sh test           builds, then runs the headless-browser test (tests/web/)
 #
 # The dependencies come from Debian only: Bullet, SQLite, SDL2 and libsndfile are compiled with emcc from
-# their Debian source packages (apt-get source), the header-only libraries (nlohmann-json, glm, fmt, spdlog)
-# and stb are copied from the installed Debian packages. Each is built once into build/web-deps/prefix/ and
-# kept there; delete build/web-deps/ to build them again. scripts/setup.sh installs what this needs.
+# their Debian source packages (apt-get source); the header-only libraries (nlohmann-json, glm, fmt,
+# spdlog), stb and tinygltf come from the installed Debian packages. Each is built once into
+# build/web-deps/prefix/ and kept there; delete build/web-deps/ to build them again. scripts/setup.sh
+# installs what this needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -80,6 +81,18 @@ EOF
   emar rcs "$prefix/lib/libstb.a" "$b/stb.o"
 }
 
+build_tinygltf() {
+  local b=$deps/build/tinygltf
+  mkdir -p "$b" "$prefix/lib" "$prefix/include"
+  cp /usr/include/tiny_gltf.h "$prefix/include/"
+  # Debian ships the loader compiled; here its implementation is compiled from the header (the stb parts it
+  # uses come from libstb.a).
+  printf '#define TINYGLTF_IMPLEMENTATION\n#include <tiny_gltf.h>\n' >"$b/tinygltf.cpp"
+  em++ -O2 -w -fexceptions -I"$prefix/include" -I"$prefix/include/stb" -c "$b/tinygltf.cpp" -o "$b/tinygltf.o"
+  rm -f "$prefix/lib/libtinygltf.a"
+  emar rcs "$prefix/lib/libtinygltf.a" "$b/tinygltf.o"
+}
+
 build_bullet() {
   local s b=$deps/build/bullet
   s=$(source_of bullet)
@@ -148,6 +161,7 @@ deps() {
   mkdir -p "$src" "$prefix"
   step headers 1
   step stb 1
+  step tinygltf 1
   step bullet 1
   step sqlite 1
   step sdl2 1

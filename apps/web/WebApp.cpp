@@ -216,7 +216,7 @@ const std::string& WebApp::position(const std::string& object) {
     if (!runner_) return reply_;
     if (SceneObject* o = runner_->lookUp(object)) {
         const glm::vec3 p = o->transform.position();
-        reply_ = fmt::format("{} {} {}", p.x, p.y, p.z);
+        reply_ = fmt::format("{} {} {} {}", p.x, p.y, p.z, o->transform.eulerAngles().y);
     }
     return reply_;
 }

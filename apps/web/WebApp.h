@@ -43,7 +43,7 @@ public:
 
     /** Runs scenario lines on the live engine; "" when they passed, else the runner's messages. */
     const std::string& probe(const std::string& script);
-    /** "x y z": the world position of the object a scenario token names; "" when there is none. */
+    /** "x y z heading": world position and heading (degrees) of the object a scenario token names, or "". */
     const std::string& position(const std::string& object);
     /** "x y": the screen point (pixels, origin lower-left) at the centre of a widget's rectangle; "" if none.
      */

@@ -81,7 +81,7 @@ function newContext() {
 const firstFrame = /main menu first frame after (\d+) ms/;
 const probe = (page, script) => page.evaluate((s) => Module.probe(s), script);
 
-test('the game in a page: menu, a level driven by touch, and coins that survive a reload', async () => {
+test('the game in a page: the menu, a level driven by touch, mouse and keys, coins kept across a reload', async () => {
   const context = await newContext();
   const page = await openPage(context);
   await page.goto(base);
@@ -112,17 +112,29 @@ test('the game in a page: menu, a level driven by touch, and coins that survive 
   assert.equal(await probe(page, 'store Money 4321'), '');
   await page.waitForFunction((n) => Module.savesDone() > n, savedBefore, { timeout: generous });
 
-  // A level, driven forward by a finger held on the on-screen gas pedal.
-  assert.equal(await probe(page, 'load 1\nexpect scene 1'), '');
-  await page.waitForTimeout(500);
-  const [gx, gy] = (await page.evaluate(() => Module.screenPoint('Gas'))).split(' ').map(Number);
-  assert.ok(Number.isFinite(gx), 'the level shows a gas pedal');
-  const finger = { x: gx / size.dpr, y: (size.h - gy) / size.dpr, id: 1 };
+  // A level, driven three ways, each from a fresh start at rest: two fingers on the on-screen gas and
+  // steering pedals, the mouse on the gas pedal, and the keyboard's up arrow.
   const where = async () => (await page.evaluate(() => Module.position('Car'))).split(' ').map(Number);
-  const start = await where();
-  assert.equal(start.length, 3, 'the level has a car');
+  const pedal = async (name) => {
+    const [x, y] = (await page.evaluate((n) => Module.screenPoint(n), name)).split(' ').map(Number);
+    assert.ok(Number.isFinite(x), `the level shows the ${name} pedal`);
+    return { x: x / size.dpr, y: (size.h - y) / size.dpr }; // page pixels, origin top-left
+  };
+  const startLevel = async () => {
+    assert.equal(await probe(page, 'load 1\nexpect scene 1'), '');
+    await page.waitForTimeout(300);
+    const at = await where();
+    assert.equal(at.length, 4, 'the level has a car');
+    return at;
+  };
+  const travelled = (a, b) => Math.hypot(b[0] - a[0], b[2] - a[2]);
+  const turned = (a, b) => Math.abs(((b[3] - a[3] + 540) % 360) - 180);
+
+  let start = await startLevel();
+  const gas = await pedal('Gas'), right = await pedal('Right');
   const cdp = await context.newCDPSession(page);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger] });
+  await cdp.send('Input.dispatchTouchEvent', {
+    type: 'touchStart', touchPoints: [{ ...gas, id: 1 }, { ...right, id: 2 }] });
   const frames = await page.evaluate(
     () => new Promise((done) => {
       let n = 0;
@@ -132,11 +144,28 @@ test('the game in a page: menu, a level driven by touch, and coins that survive 
     }));
   const cost = await page.evaluate(() => Module.frameCostMs());
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  const end = await where();
-  const moved = Math.hypot(end[0] - start[0], end[2] - start[2]);
+  let end = await where();
   console.log(`web: level: ${(frames / 3).toFixed(1)} frames/s in headless Chromium, ` +
-              `${cost.toFixed(2)} ms per frame on the page's thread; the car moved ${moved.toFixed(1)} m in 3 s`);
-  assert.ok(moved > 2, `the car moved only ${moved} m with the gas held`);
+              `${cost.toFixed(2)} ms per frame on the page's thread; with gas and right held for 3 s the car ` +
+              `went ${travelled(start, end).toFixed(1)} m and turned ${turned(start, end).toFixed(0)} degrees`);
+  assert.ok(travelled(start, end) > 2, `the car went only ${travelled(start, end)} m with the gas held`);
+  assert.ok(turned(start, end) > 10, `the car turned only ${turned(start, end)} degrees while steering`);
+
+  start = await startLevel();
+  await page.mouse.move(gas.x, gas.y);
+  await page.mouse.down();
+  await page.waitForTimeout(1500);
+  await page.mouse.up();
+  end = await where();
+  assert.ok(travelled(start, end) > 1, `the car went only ${travelled(start, end)} m with the mouse on the gas`);
+  assert.ok(turned(start, end) < 5, `the car turned ${turned(start, end)} degrees without steering`);
+
+  start = await startLevel();
+  await page.keyboard.down('ArrowUp');
+  await page.waitForTimeout(1500);
+  await page.keyboard.up('ArrowUp');
+  end = await where();
+  assert.ok(travelled(start, end) > 1, `the car went only ${travelled(start, end)} m with the up arrow held`);
 
   // Reload: the balance written before is still there, and the main menu shows it.
   const from = page.lines.length;
