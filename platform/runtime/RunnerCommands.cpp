@@ -14,6 +14,7 @@
 #include "platform/device/DeviceCommands.h"
 #include "platform/input/InputCommands.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/ObjectCommands.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/ui/UiCommands.h"
@@ -395,4 +396,5 @@ void registerRunnerCommands(ScenarioRunner& r) {
     registerInputCommands(r);
     registerDeviceCommands(r);
     registerAdCommands(r);
+    registerObjectCommands(r);
 }
