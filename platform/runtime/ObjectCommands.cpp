@@ -84,7 +84,7 @@ static void expectRotation(ScenarioRunner& r, const Args& a) {
     const float cosHalf = std::min(1.0f, std::fabs(glm::dot(glm::normalize(actual), quatFromEuler(wanted))));
     const double apart = glm::degrees(2.0 * std::acos(static_cast<double>(cosHalf)));
     if (apart > within) {
-        const glm::vec3 got = eulerFromQuat(actual);
+        const glm::vec3 got = eulerFromQuat(actual) + glm::vec3(0.0f); // no "-0" in the message
         throw ScenarioFailure(
             fmt::format("expected {} turned ({}, {}, {}), got ({}, {}, {}), {:.3g} degrees apart", o.path(),
                         wanted.x, wanted.y, wanted.z, got.x, got.y, got.z, apart));
