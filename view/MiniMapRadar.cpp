@@ -75,22 +75,67 @@ void MiniMapRadar::onStart() {
     iY = invertY_Axis ? -1 : 1;
 }
 
+/** A turn of a screen widget by `degrees` about the axis into the screen (the same as Euler (0, 0, degrees)).
+ */
+static glm::quat screenTurn(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f));
+}
+
 void MiniMapRadar::onFrame() {
     // Looked up every frame, so that a level that swaps its cameras turns the map with the new one.
     mainCamera = Ref<Camera>(Camera::main(engine()));
     if (!miniMapRect || !viewArea) return;
     if (player && playerIcon && !placePlayer()) return;
-    for (const targetObjects& t : targets)
-        if (t.transform && t.icon) placeTarget(*t.transform, *t.icon);
+    if (targets.empty() || !dummyIcon) return;
+    RectTransform* probe = dummyIcon->rectTransform();
+    if (!probe) return;
+
+    // The frames of this frame's map and window, worked out once for every target. The probe's local place
+    // is its anchored position plus a fixed offset (its anchor's point in the map), so each target's place
+    // on screen follows from the map's matrix without laying the probe out; the probe itself is moved to
+    // the last target at the end, as if it had been moved to each in turn.
+    TargetFrames frames;
+    frames.window = viewArea->transform().localToWorld();
+    frames.windowTurnBack = glm::inverse(viewArea->transform().rotation());
+    const Transform& map = miniMapRect->transform();
+    Transform& probed = probe->transform();
+    frames.probeOnMap = probed.parent() == &map;
+    if (frames.probeOnMap) {
+        frames.map = map.localToWorld();
+        frames.mapTurn = map.rotation();
+        frames.probeOffset = probed.localPosition() - glm::vec3(probe->anchoredPosition, 0.0f);
+    }
+    frames.probe = probe;
+    frames.mapSize = miniMapRect->size();
+    frames.windowSize = viewArea->size();
+
+    iconRects_.resize(targets.size());
+    const SceneObject* last = nullptr;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const targetObjects& t = targets[i];
+        if (!t.transform || !t.icon) continue;
+        // The icon's rectangle, found again only when the entry names another icon.
+        auto& [image, rect] = iconRects_[i];
+        if (image != t.icon || !rect) {
+            image = t.icon;
+            rect = Ref<RectTransform>(t.icon->rectTransform());
+        }
+        if (!rect) continue;
+        placeTarget(*t.transform, *rect, frames);
+        last = t.transform.get();
+    }
+    if (last && frames.probeOnMap) {
+        probe->setAnchoredPosition(mapPosition(last->transform.position(), terrainScale, frames.mapSize));
+        probed.setLocalRotation(screenTurn(-headingOf(*last)));
+    }
 }
 
 bool MiniMapRadar::placePlayer() {
     RectTransform* icon = playerIcon->rectTransform();
     if (!icon) return true;
     icon->setAnchoredPosition(mapPosition(player->transform.position(), terrainScale, miniMapRect->size()));
-    icon->transform().setLocalEulerAngles({0.0f, 0.0f, -headingOf(*player)});
-    if (mainCamera)
-        miniMapRect->transform().setLocalEulerAngles({0.0f, 0.0f, headingOf(mainCamera->object())});
+    icon->transform().setLocalRotation(screenTurn(-headingOf(*player)));
+    if (mainCamera) miniMapRect->transform().setLocalRotation(screenTurn(headingOf(mainCamera->object())));
     const glm::vec3 onScreen = icon->transform().position();
     glm::vec2 local;
     if (!screenPointToLocalPoint(*viewArea, {onScreen.x, onScreen.y}, nullptr, local)) return false;
@@ -102,15 +147,28 @@ bool MiniMapRadar::placePlayer() {
     return true;
 }
 
-void MiniMapRadar::placeTarget(const SceneObject& target, Image& icon) {
-    RectTransform* probe = dummyIcon ? dummyIcon->rectTransform() : nullptr;
-    RectTransform* shown = icon.rectTransform();
-    if (!probe || !shown) return;
-    probe->setAnchoredPosition(mapPosition(target.transform.position(), terrainScale, miniMapRect->size()));
-    probe->transform().setLocalEulerAngles({0.0f, 0.0f, -headingOf(target)});
-    const glm::vec3 onScreen = probe->transform().position();
+void MiniMapRadar::placeTarget(const SceneObject& target, RectTransform& icon, const TargetFrames& frames) {
+    const glm::vec2 onMap = mapPosition(target.transform.position(), terrainScale, frames.mapSize);
+    const glm::quat probeTurn = screenTurn(-headingOf(target));
+    glm::vec3 onScreen;
+    glm::quat turn;
+    if (frames.probeOnMap) {
+        onScreen = glm::vec3(frames.map * glm::vec4(frames.probeOffset + glm::vec3(onMap, 0.0f), 1.0f));
+        turn = glm::normalize(frames.mapTurn * probeTurn);
+    } else {
+        // A probe elsewhere: moved and read back through the widget layer.
+        frames.probe->setAnchoredPosition(onMap);
+        frames.probe->transform().setLocalRotation(probeTurn);
+        onScreen = frames.probe->transform().position();
+        turn = frames.probe->transform().rotation();
+    }
     glm::vec2 local;
-    if (!screenPointToLocalPoint(*viewArea, {onScreen.x, onScreen.y}, nullptr, local)) return;
-    shown->setAnchoredPosition(clampToWindow(local, viewArea->size(), cirularView));
-    shown->transform().setRotation(probe->transform().rotation());
+    if (!rayToPlanePoint(frames.window, Ray{glm::vec3(onScreen.x, onScreen.y, 0.0f), {0.0f, 0.0f, 1.0f}},
+                         true, local))
+        return;
+    icon.setAnchoredPosition(clampToWindow(local, frames.windowSize, cirularView));
+    if (icon.transform().parent() == &viewArea->transform())
+        icon.transform().setLocalRotation(glm::normalize(frames.windowTurnBack * turn));
+    else
+        icon.transform().setRotation(turn);
 }

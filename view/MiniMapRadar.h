@@ -12,8 +12,11 @@
 // is absent the map and the player's icon stay as they are; targets whose transform is absent are skipped.
 #pragma once
 
+#include <utility>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -61,6 +64,21 @@ public:
     static float headingOf(const SceneObject& o);
 
 private:
+    /** Where this frame's map and window lie, shared by the target steps of one frame. */
+    struct TargetFrames {
+        RectTransform* probe = nullptr;
+        bool probeOnMap = false; // the probe is a child of the map rectangle
+        glm::mat4 map{1.0f};     // the map's local-to-world matrix, when it is
+        glm::quat mapTurn{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 probeOffset{0.0f}; // the probe's local place minus its anchored position
+        glm::mat4 window{1.0f};      // the window's local-to-world matrix
+        glm::quat windowTurnBack{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec2 mapSize{0.0f};
+        glm::vec2 windowSize{0.0f};
+    };
+
     bool placePlayer();
-    void placeTarget(const SceneObject& target, Image& icon);
+    void placeTarget(const SceneObject& target, RectTransform& icon, const TargetFrames& frames);
+
+    std::vector<std::pair<Ref<Image>, Ref<RectTransform>>> iconRects_; // per entry of targets
 };
