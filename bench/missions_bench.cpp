@@ -1,11 +1,17 @@
-// What a level's mission behaviours add to a headless frame. Both levels hold flat sand, the level car
-// driving circles round the middle, a following camera marked main and a screen-overlay canvas; the
-// mission level adds a 30-checkpoint chain and a 10-child sequence (eight plain children, a pickup zone and
-// a final zone) laid on the car's circle, and the radar minimap with the car as its player and 10 targets.
-//   BM_FrameWithoutMissions   one frame of 1/60 s
-//   BM_FrameWithMissions      the same frame with the mission behaviours
-// The difference of the two is the cost of the missions per frame (their trigger volumes in the physics
-// world included). The counters report how many checkpoint passes happened per frame.
+// What a level's mission behaviours add to a headless frame. Every level holds flat sand, the level car
+// driving circles round the middle, a following camera marked main and a screen-overlay canvas. The mission
+// content is a 30-checkpoint chain and a 10-child sequence (eight plain children, a pickup zone and a final
+// zone) laid on the car's circle with their 40 HUD icons, and the radar minimap with the car as its player
+// and 10 targets.
+//   BM_FrameWithoutMissions          one frame of 1/60 s without any mission content
+//   BM_FrameWithCourses              with the chain and the sequence (and the minimap's widgets, radar off)
+//   BM_FrameWithMinimap              with the radar and its 10 targets (and the HUD icons, no courses)
+//   BM_FrameWithMissions             with all of it
+//   BM_FrameWithIdleMissionContent   all of it with every mission behaviour switched off: the widgets and
+//                                    the trigger volumes alone
+// WithMissions minus IdleMissionContent is what the behaviours themselves cost per frame; WithMissions minus
+// WithoutMissions adds what the engine spends on their content (laying out the widgets, the trigger volumes
+// in the physics world). The counters give the checkpoint passes per frame during the run.
 #include <cmath>
 #include <stdexcept>
 #include <string>
