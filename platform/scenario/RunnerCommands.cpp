@@ -14,6 +14,7 @@
 #include "platform/scenario/AudioCommands.h"
 #include "platform/scenario/DeviceCommands.h"
 #include "platform/scenario/InputCommands.h"
+#include "platform/scenario/ObjectCommands.h"
 #include "platform/scenario/UiCommands.h"
 #include "platform/scenario/VehicleCommands.h"
 #include "platform/scene/SceneManager.h"
@@ -395,4 +396,5 @@ void registerRunnerCommands(ScenarioRunner& r) {
     registerInputCommands(r);
     registerDeviceCommands(r);
     registerAdCommands(r);
+    registerObjectCommands(r);
 }
