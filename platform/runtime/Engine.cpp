@@ -357,6 +357,7 @@ void Engine::endScene(Scene& scene) {
 }
 
 void Engine::installScene(std::unique_ptr<Scene> scene) {
+    store_->syncNextCommit(); // scene changes are fully synced (StoredSettings.h)
     commitStore();
     endScene(*active_);
     active_ = std::move(scene);
@@ -367,6 +368,7 @@ void Engine::installScene(std::unique_ptr<Scene> scene) {
         if (SceneObject* o = r.get()) awaken(*o);
     for (auto& svc : services_)
         svc->sceneStarted(*active_);
+    store_->syncNextCommit();
     commitStore();
 }
 
@@ -456,5 +458,8 @@ void Engine::shutdown() {
     while (!templates_->roots().empty())
         templates_->erase(*templates_->roots().back());
     clock.dropDead();
-    if (store_) commitStore();
+    if (store_) {
+        store_->syncNextCommit();
+        commitStore();
+    }
 }
