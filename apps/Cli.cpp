@@ -96,6 +96,10 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             }
             o.seed = static_cast<std::uint32_t>(seed);
         } else if (name == "--content") {
+            if (value->empty()) {
+                err << "shoreline: --content needs a folder\n";
+                return false;
+            }
             o.contentDir = *value;
         } else if (name == "--verbose" || name == "-v") {
             o.verbose = true;
@@ -116,6 +120,10 @@ static std::unique_ptr<Engine> makeEngine(const CliOptions& o, const std::string
     options.seed = o.seed;
     options.contentDir = o.contentDir;
     auto engine = std::make_unique<Engine>(options);
+    // Coins, and the ownership keys that a purchase or the unlock-all action writes in the same frame as
+    // "Money" or "Unlockall", are synced to the disk with the commit that carries them.
+    engine->store().addDurableKey("Money");
+    engine->store().addDurableKey("Unlockall");
     registerGame(engine->registry);
     registerDemoTypes(engine->registry);
     return engine;
@@ -163,6 +171,9 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
 }
 
 static int storeCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string> args(o.words.begin() + 1, o.words.end());
+    // The whole command is checked before the store file is opened, or made.
+    if (checkStoreCommand(args, err) != 0) return exitUsage;
     const std::string path = o.store.value_or(StoredSettings::defaultPath());
     std::string message;
     std::unique_ptr<StoredSettings> store = StoredSettings::open(path, &message);
@@ -171,7 +182,6 @@ static int storeCommand(const CliOptions& o, std::ostream& out, std::ostream& er
         return 1;
     }
     if (!message.empty()) err << "shoreline store: " << message << '\n';
-    const std::vector<std::string> args(o.words.begin() + 1, o.words.end());
     return runStoreCommand(*store, args, out, err);
 }
 

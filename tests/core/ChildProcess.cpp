@@ -35,6 +35,8 @@ ChildOutcome runInChild(const std::function<int(std::string& report)>& body, dou
     }
     if (child == 0) {
         ::close(pipeFds[0]);
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::dup2(pipeFds[1], STDERR_FILENO);
         std::string report;
         int code = 0;
         try {

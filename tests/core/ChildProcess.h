@@ -1,6 +1,6 @@
 // Runs a piece of a test in a forked child process, so that a crash or a hang there fails one case of a
-// table and not the whole test program. The child's result is its exit code; what it writes to `report`
-// comes back to the parent.
+// table and not the whole test program. The child's result is its exit code; what it prints (standard output
+// and error) and then what it puts in `report` come back to the parent.
 //
 //     const ChildOutcome run = runInChild([&](std::string& report) {
 //         report = scenes.check(text);
@@ -17,7 +17,7 @@ struct ChildOutcome {
     int code = -1;
     int signal = 0;        // killed by this signal (a crash, or the time-out's SIGKILL)
     bool timedOut = false; // still running after the time allowed, so killed
-    std::string report;    // what the child wrote to its report
+    std::string report;    // what the child printed, then its report
 
     bool exitedWith(int wanted) const { return exited && code == wanted; }
     /** "exit 0", "signal 11 (Segmentation fault)", "timed out", with the report. */

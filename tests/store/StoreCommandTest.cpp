@@ -123,7 +123,8 @@ TEST(StoreCommandTest, ListQuotesKeysAsScriptsDoSoThatEachLineReadsOneWay) {
         EXPECT_EQ(list.code, 0);
         EXPECT_EQ(list.out, printed + " 7\n") << printed;
         // A key without control characters reads back as itself in a script line.
-        if (std::none_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }))
+        if (std::none_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; })) {
             EXPECT_EQ(ScenarioRunner::tokenize("store " + printed + " 7"), (ScenarioRunner::Args{"store", key, "7"}));
+        }
     }
 }
