@@ -70,6 +70,9 @@ const char* const tokens[] = {
     "\"rotation\": [1e39, 0, 0]", "\"\\ud800\"", "\xff\xfe", ",", ":", "]", "}", "\"",
 };
 
+// Stands for a value nested too deeply to be built as JSON here (dumping it would recurse that deep).
+const char* const deepMark = "@deep@";
+
 /** A valid JSON variant of a seed: some value replaced by a hostile one, a list item repeated or wrapped. */
 std::string mutateTree(const std::string& seed, std::mt19937& rng) {
     auto pick = [&](std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
@@ -93,7 +96,11 @@ std::string mutateTree(const std::string& seed, std::mt19937& rng) {
             target = hostile[pick(std::size(hostile))];
             break;
         }
-        case 1: { // nested lists around the value
+        case 1: { // nested lists around the value, now and then far too deep to build here
+            if (pick(10) == 0) {
+                target = deepMark;
+                break;
+            }
             const std::size_t depth = 1 + pick(80);
             for (std::size_t i = 0; i < depth; ++i)
                 target = nlohmann::json::array({target});
@@ -124,6 +131,10 @@ std::string mutateTree(const std::string& seed, std::mt19937& rng) {
         }
     }
     std::string text = doc.dump(pick(2) ? -1 : 1);
+    for (std::size_t mark = text.find(deepMark); mark != std::string::npos; mark = text.find(deepMark)) {
+        const std::size_t depth = 1000 + pick(150000);
+        text.replace(mark - 1, std::strlen(deepMark) + 2, std::string(depth, '[') + "0" + std::string(depth, ']'));
+    }
     // Keys written twice survive only in text: repeat one.
     const std::size_t key = text.find("\"name\":", pick(text.size() + 1));
     if (key != std::string::npos && pick(2)) text.insert(key, "\"name\": \"twice\", ");
@@ -165,12 +176,14 @@ std::string mutate(const std::vector<std::string>& seeds, std::mt19937& rng) {
             break;
         }
         case 6: { // deep brackets, balanced or not
-            const std::size_t depth = 1 + pick(3000);
+            // Now and then far deeper than any stack could follow by recursion.
+            const std::size_t depth = 1 + (pick(20) == 0 ? pick(150000) : pick(3000));
             const bool object = pick(2) == 0;
-            s.insert(at, object ? std::string() : std::string(depth, '['));
+            std::string opening;
             if (object)
                 for (std::size_t i = 0; i < depth; ++i)
-                    s.insert(at, "{\"k\":");
+                    opening += "{\"k\":";
+            s.insert(at, object ? opening : std::string(depth, '['));
             if (pick(2) == 0) s.insert(std::min(s.size(), at + depth * 5 + pick(8)), std::string(depth, object ? '}' : ']'));
             break;
         }
