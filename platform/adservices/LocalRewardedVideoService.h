@@ -1,9 +1,8 @@
 // LocalRewardedVideoService: the engine's own rewarded-video service (see AdServices for its two modes).
 // It serves the default placement and every named placement; the empty text names no placement, so it is
-// never ready. It keeps a journal of the latest calls (at most `maxCalls` and at least the latest half of
-// that; the oldest are dropped first), so that
-// tests can tell a question about the default placement from one about a placement named "", while a long
-// session asking every frame uses no more memory.
+// never ready. It keeps a journal of the latest calls (at most `maxCalls`, and at least the latest half of
+// that; the oldest are dropped first), so that tests can tell a question about the default placement from
+// one about a placement named "", while a long session that asks every frame uses no more memory.
 //
 //     auto& video = engine.service<AdServices>().localRewardedVideo();
 //     ASSERT_EQ(video.calls().back().kind, LocalRewardedVideoService::Call::Kind::IsReady);

@@ -43,7 +43,7 @@ bool ContentReader::isContentPath(std::string_view relative) {
 /** The path with every link followed, or "" when some part of it does not exist. */
 static std::string resolved(const std::string& path) {
     const std::unique_ptr<char, void (*)(void*)> real(::realpath(path.empty() ? "." : path.c_str(), nullptr),
-                                                     std::free);
+                                                      std::free);
     return real ? std::string(real.get()) : std::string();
 }
 
@@ -94,8 +94,8 @@ namespace {
 /** What a plain scan of JSON text finds that the parser does not say where, or lets pass. */
 struct JsonScan {
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
-    std::size_t tooDeepAt = none;  // the bracket that opens one level too many
-    std::size_t overflowAt = none; // a number beyond the range of a double
+    std::size_t tooDeepAt = none;                                // the bracket that opens one level too many
+    std::size_t overflowAt = none;                               // a number beyond the range of a double
     std::vector<std::pair<std::size_t, std::string>> duplicates; // where a key comes again, and the key
 };
 
@@ -122,7 +122,8 @@ JsonScan scanJson(const std::string& text, std::size_t maxDepth) {
             if (!levels.empty() && levels.back().object && levels.back().expectKey && end < n) {
                 std::string key = text.substr(i + 1, end - i - 1);
                 if (key.find('\\') != std::string::npos) {
-                    const nlohmann::json decoded = nlohmann::json::parse(text.substr(i, end - i + 1), nullptr, false);
+                    const nlohmann::json decoded =
+                        nlohmann::json::parse(text.substr(i, end - i + 1), nullptr, false);
                     if (decoded.is_string()) key = decoded.get<std::string>();
                 }
                 if (!levels.back().keys.insert(key).second) scan.duplicates.emplace_back(i, std::move(key));
@@ -204,13 +205,14 @@ bool ContentReader::parseJson(const std::string& text, const std::string& fileNa
     const JsonScan scan = scanJson(text, maxJsonDepth);
     if (scan.tooDeepAt != JsonScan::none) {
         out = nullptr;
-        error = fmt::format("{}: bad JSON: nested deeper than {} levels", placeOf(text, fileName, scan.tooDeepAt),
-                            maxJsonDepth);
+        error = fmt::format("{}: bad JSON: nested deeper than {} levels",
+                            placeOf(text, fileName, scan.tooDeepAt), maxJsonDepth);
         return false;
     }
     if (duplicates)
         for (const auto& [at, key] : scan.duplicates)
-            duplicates->push_back(fmt::format("{}: duplicate key {} (the last one counts)",
-                                              placeOf(text, fileName, at), nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
+            duplicates->push_back(fmt::format(
+                "{}: duplicate key {} (the last one counts)", placeOf(text, fileName, at),
+                nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
     return true;
 }

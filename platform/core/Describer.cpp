@@ -7,9 +7,9 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
-#include <nlohmann/json.hpp>
 
 const char* argKindName(ArgKind kind) {
     switch (kind) {
@@ -45,7 +45,8 @@ std::size_t jsonDepth(const Json& j) {
 }
 
 std::string shortJson(const Json& j) {
-    if (jsonDepth(j) > maxValueDepth) return fmt::format("a value nested deeper than {} levels", maxValueDepth);
+    if (jsonDepth(j) > maxValueDepth)
+        return fmt::format("a value nested deeper than {} levels", maxValueDepth);
     std::string shown = j.dump();
     if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
     return shown;
@@ -60,7 +61,8 @@ namespace {
 double finiteNumber(const Json& j, const char* expected) {
     if (!j.is_number()) wrongType(expected, j);
     const double d = j.get<double>();
-    if (!std::isfinite(d)) throw FieldError(fmt::format("expected {}, got {}, which is not finite", expected, d));
+    if (!std::isfinite(d))
+        throw FieldError(fmt::format("expected {}, got {}, which is not finite", expected, d));
     return d;
 }
 

@@ -284,8 +284,9 @@ Behaviour& ScenarioRunner::findComponent(SceneObject& object, std::string_view t
 
 void ScenarioRunner::requireFrames(double frames) const {
     if (!(frames <= static_cast<double>(maxFramesPerLine - framesThisLine_)))
-        throw ScenarioError(fmt::format("that would run {:.3g} frames; a line runs at most {} (at {} s a frame)",
-                                        frames, maxFramesPerLine, frameTime_));
+        throw ScenarioError(
+            fmt::format("that would run {:.3g} frames; a line runs at most {} (at {} s a frame)", frames,
+                        maxFramesPerLine, frameTime_));
 }
 
 void ScenarioRunner::runFrames(std::int64_t count) {

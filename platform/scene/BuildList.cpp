@@ -3,8 +3,8 @@
 #include "platform/content/ContentFolder.h"
 #include "platform/core/Describer.h"
 
-#include <fmt/format.h>
 #include <cstdint>
+#include <fmt/format.h>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>

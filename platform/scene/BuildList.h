@@ -32,7 +32,8 @@ class BuildList {
 public:
     /**
      * Reads and checks the list; on any problem (one line each in `problems`) the list stays as it was. A key
-     * written twice in one object is a warning (the last one counts) when `warnings` is given, else a problem.
+     * written twice in one object is a warning (the last one counts) when `warnings` is given, else a
+     * problem.
      */
     bool read(const std::string& jsonText, const ContentFolder& content, const std::string& fileName,
               std::vector<std::string>& problems, std::vector<std::string>* warnings = nullptr);

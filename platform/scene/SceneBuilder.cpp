@@ -1,12 +1,12 @@
 #include "platform/scene/SceneBuilder.h"
 
+#include "platform/content/ContentFolder.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/runtime/Engine.h"
-#include "platform/content/ContentFolder.h"
 #include "platform/scene/SceneManager.h"
 
 #include <algorithm>
@@ -605,8 +605,9 @@ void SceneBuilder::planChildren(PlanNode& node, const Json& list, int scope) {
 void SceneBuilder::mergeField(ComponentPlan& c, const std::string& name, const Json& value, int scope,
                               const std::string& at) {
     if (jsonDepth(value) > maxValueDepth) {
-        problem(scopes_[scope]->file, at,
-                fmt::format("{}.{}: the value nests deeper than {} levels", c.type->name, name, maxValueDepth));
+        problem(
+            scopes_[scope]->file, at,
+            fmt::format("{}.{}: the value nests deeper than {} levels", c.type->name, name, maxValueDepth));
         return;
     }
     // A later value (an override) replaces the earlier one whole, so each field is read exactly once.

@@ -109,7 +109,6 @@ private:
     std::vector<std::string> warnings_;
     std::set<std::string> seen_;
     bool strict_ = false;
-    std::size_t planned_ = 0;   // objects planned so far
-    bool tooMany_ = false;      // planned_ passed maxObjects: planning stops
-
+    std::size_t planned_ = 0; // objects planned so far
+    bool tooMany_ = false;    // planned_ passed maxObjects: planning stops
 };

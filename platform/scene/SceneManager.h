@@ -28,11 +28,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/content/ContentFolder.h"
 #include "platform/core/Ref.h"
 #include "platform/runtime/EngineService.h"
 #include "platform/scene/AsyncLoad.h"
 #include "platform/scene/BuildList.h"
-#include "platform/content/ContentFolder.h"
 
 class Engine;
 class Scene;

@@ -39,9 +39,10 @@ int checkStoreCommand(const std::vector<std::string>& args, std::ostream& err) {
     if (verb == "set" && args.size() == 3) {
         std::string why;
         if (parseValue(args[2], why)) return 0;
-        err << fmt::format("shoreline store set: refused the value \"{}\" for \"{}\": {}; a value is a signed "
-                           "32-bit decimal integer\n",
-                           args[2], args[1], why);
+        err << fmt::format(
+            "shoreline store set: refused the value \"{}\" for \"{}\": {}; a value is a signed "
+            "32-bit decimal integer\n",
+            args[2], args[1], why);
         return exitUsage;
     }
     if (verb == "list" || verb == "get" || verb == "set") {

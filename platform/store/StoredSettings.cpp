@@ -9,10 +9,10 @@
 #include <fstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,7 +214,8 @@ static bool moveAside(const std::string& path, std::string& aside, std::string& 
     return false;
 }
 
-/** Moves a write-ahead log that cannot be applied to a free "<log>.damaged-<stamp>" name, returned in `aside`. */
+/** Moves a write-ahead log that cannot be applied to a free "<log>.damaged-<stamp>" name, returned in
+ * `aside`. */
 static bool moveLogAside(const std::string& wal, std::string& aside, std::string& problem) {
     const std::string base = wal + ".damaged-" + utcStamp();
     for (int attempt = 1; attempt < 1000; ++attempt) {
@@ -267,10 +268,12 @@ static std::string rowName(sqlite3_stmt* row) {
     case SQLITE_BLOB:
         return fmt::format("a key of {} bytes that is no text", sqlite3_column_bytes(row, 0));
     default:
-        return fmt::format("a key {} that is no text", reinterpret_cast<const char*>(sqlite3_column_text(row, 0)));
+        return fmt::format("a key {} that is no text",
+                           reinterpret_cast<const char*>(sqlite3_column_text(row, 0)));
     }
     const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-    return StoredSettings::quoteKey(std::string_view(key, static_cast<std::size_t>(sqlite3_column_bytes(row, 0))));
+    return StoredSettings::quoteKey(
+        std::string_view(key, static_cast<std::size_t>(sqlite3_column_bytes(row, 0))));
 }
 
 std::unique_ptr<StoredSettings> StoredSettings::open(const std::string& path, std::string* message) {
@@ -380,8 +383,8 @@ std::string StoredSettings::defaultPath() {
 
 StoredSettings::StoredSettings(Passkey)
     : db_(nullptr, sqlite3_close_v2), begin_(nullptr, sqlite3_finalize), upsert_(nullptr, sqlite3_finalize),
-      end_(nullptr, sqlite3_finalize), rollback_(nullptr, sqlite3_finalize), syncFull_(nullptr, sqlite3_finalize),
-      syncNormal_(nullptr, sqlite3_finalize) {}
+      end_(nullptr, sqlite3_finalize), rollback_(nullptr, sqlite3_finalize),
+      syncFull_(nullptr, sqlite3_finalize), syncNormal_(nullptr, sqlite3_finalize) {}
 
 StoredSettings::~StoredSettings() {
     if (db_) commitDurably();
@@ -453,8 +456,8 @@ bool StoredSettings::commit() {
         if (fullSyncDue_ && unsynced_) {
             // Nothing new, but earlier commits may sit in the log unsynced: a checkpoint syncs the log
             // before it copies it into the database, and the database after.
-            const int rc = sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                                     nullptr);
+            const int rc =
+                sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
                 error_ = fmt::format("cannot sync the stored settings to \"{}\": {}", path_,
                                      describeError(db_.get(), rc));

@@ -63,8 +63,8 @@ TEST(CliTest, MalformedCommandLinesTouchNoFile) {
 
 TEST(CliTest, EmptyContentFolderIsAUsageError) {
     StoreTestFolder folder;
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--content=", "check"}, std::vector<std::string>{"--content", "", "check"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--content=", "check"},
+                                                 std::vector<std::string>{"--content", "", "check"}}) {
         const ChildOutcome run = shoreline(args, folder.file("settings.db"));
         EXPECT_TRUE(run.exitedWith(2)) << run.describe();
         EXPECT_NE(run.report.find("--content needs a folder"), std::string::npos) << run.report;

@@ -13,9 +13,10 @@
 #include <unistd.h>
 
 std::string ChildOutcome::describe() const {
-    std::string how = timedOut ? "timed out" : exited ? "exit " + std::to_string(code)
-                                                      : "signal " + std::to_string(signal) + " (" +
-                                                            std::string(strsignal(signal)) + ")";
+    std::string how = timedOut ? "timed out"
+                      : exited
+                          ? "exit " + std::to_string(code)
+                          : "signal " + std::to_string(signal) + " (" + std::string(strsignal(signal)) + ")";
     return report.empty() ? how : how + ": " + report;
 }
 
@@ -55,12 +56,12 @@ ChildOutcome runInChild(const std::function<int(std::string& report)>& body, dou
     }
     ::close(pipeFds[1]);
     // Read while waiting, so that a long report cannot block the child on a full pipe.
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(timeoutSeconds * 1000));
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<long>(timeoutSeconds * 1000));
     bool open = true;
     while (open) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             outcome.timedOut = true;
             ::kill(child, SIGKILL);

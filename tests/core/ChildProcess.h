@@ -13,7 +13,7 @@
 #include <string>
 
 struct ChildOutcome {
-    bool exited = false;   // ended through exit, with `code`
+    bool exited = false; // ended through exit, with `code`
     int code = -1;
     int signal = 0;        // killed by this signal (a crash, or the time-out's SIGKILL)
     bool timedOut = false; // still running after the time allowed, so killed

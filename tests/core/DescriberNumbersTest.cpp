@@ -32,9 +32,21 @@ TEST(DescriberNumbersTest, ValuesThatDoNotFitTheirFieldAreRefused) {
         {"int 2^31", [&] { readValue(i, Json(2147483648)); }, "is out of range"},
         {"int from a whole float beyond 32 bits", [&] { readValue(i, Json(1e10)); }, "is out of range"},
         {"int NaN", [&] { readValue(i, Json(nan)); }, "not finite"},
-        {"vector part", [&] { readValue(v3, Json::array({0, 1e39, 0})); }, "does not fit a float"},
-        {"colour part NaN", [&] { readValue(v4, Json::array({1, 1, 1, nan})); }, "not finite"},
-        {"rotation part", [&] { readValue(q, Json::array({0, 0, -inf})); }, "not finite"},
+        {"vector part",
+         [&] {
+             readValue(v3, Json::array({0, 1e39, 0}));
+         },
+         "does not fit a float"},
+        {"colour part NaN",
+         [&] {
+             readValue(v4, Json::array({1, 1, 1, nan}));
+         },
+         "not finite"},
+        {"rotation part",
+         [&] {
+             readValue(q, Json::array({0, 0, -inf}));
+         },
+         "not finite"},
         {"float at the edge", [&] { readValue(f, Json(3.4028234e38)); }, ""},
         {"int at the edges", [&] { readValue(i, Json(-2147483648LL)); }, ""},
         {"int from unsigned that fits", [&] { readValue(i, Json(2147483647u)); }, ""},

@@ -93,15 +93,16 @@ TEST(ScenarioRunnerHostileTest, ValuesNestedBeyondTheLimitAreRefused) {
         const char* message;
     };
     const Case cases[] = {
-        {"set Buoy HostileProbe.speed " + nested(100000, "1"), ScenarioRunner::broken, "nests deeper than 64"},
+        {"set Buoy HostileProbe.speed " + nested(100000, "1"), ScenarioRunner::broken,
+         "nests deeper than 64"},
         {"set Buoy HostileProbe.path " + nested(65, ""), ScenarioRunner::broken, "nests deeper than 64"},
         {"expect field Buoy HostileProbe.speed " + nested(100000, "1"), ScenarioRunner::broken,
          "nests deeper than 64"},
         {"set Buoy HostileProbe.speed " + nested(64, "1"), ScenarioRunner::broken, "expected a number"},
         {"set Buoy HostileProbe.speed 1e39", ScenarioRunner::broken, "does not fit a float"},
         {"set Buoy HostileProbe.path [[1,2,3],[4,5,1e39]]", ScenarioRunner::broken, "does not fit a float"},
-        {"set Buoy HostileProbe.path [[1,2,3]]\nexpect field Buoy HostileProbe.path [[1,2,3]]", ScenarioRunner::passed,
-         ""},
+        {"set Buoy HostileProbe.path [[1,2,3]]\nexpect field Buoy HostileProbe.path [[1,2,3]]",
+         ScenarioRunner::passed, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 60));

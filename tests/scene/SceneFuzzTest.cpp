@@ -60,14 +60,50 @@ std::vector<std::string> seedFiles() {
 }
 
 const char* const tokens[] = {
-    "1e400", "-1e400", "1e39", "-3.5e38", "18446744073709551616", "18446744073709551000", "9223372036854775808",
-    "-2147483649", "2147483648", "1e-400", "NaN", "Infinity", "-0", "\"\\u0000\"", "\"a\\u0000b\"", "null",
-    "true", "\"\"", "\"/\"", "\"..\"", "\"../..\"", "\"#\"", "\"./\"", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
-    "{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":", "\"prefab\": \"prefabs/hud/LevelHud.json\"",
-    "{\"prefab\": \"prefabs/levels/TestLevel.json\"}", "{\"prefab\": \"prefabs/../build.json\"}",
-    "\"children\": [", "\"components\": [", "\"overrides\": {", "\"fields\": {", "\"name\": \"n\"",
-    "{\"name\": \"x\", \"children\": [", "{\"object\": \"/\", \"component\": \"\"}", "\"transform\": {",
-    "\"rotation\": [1e39, 0, 0]", "\"\\ud800\"", "\xff\xfe", ",", ":", "]", "}", "\"",
+    "1e400",
+    "-1e400",
+    "1e39",
+    "-3.5e38",
+    "18446744073709551616",
+    "18446744073709551000",
+    "9223372036854775808",
+    "-2147483649",
+    "2147483648",
+    "1e-400",
+    "NaN",
+    "Infinity",
+    "-0",
+    "\"\\u0000\"",
+    "\"a\\u0000b\"",
+    "null",
+    "true",
+    "\"\"",
+    "\"/\"",
+    "\"..\"",
+    "\"../..\"",
+    "\"#\"",
+    "\"./\"",
+    "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+    "{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":",
+    "\"prefab\": \"prefabs/hud/LevelHud.json\"",
+    "{\"prefab\": \"prefabs/levels/TestLevel.json\"}",
+    "{\"prefab\": \"prefabs/../build.json\"}",
+    "\"children\": [",
+    "\"components\": [",
+    "\"overrides\": {",
+    "\"fields\": {",
+    "\"name\": \"n\"",
+    "{\"name\": \"x\", \"children\": [",
+    "{\"object\": \"/\", \"component\": \"\"}",
+    "\"transform\": {",
+    "\"rotation\": [1e39, 0, 0]",
+    "\"\\ud800\"",
+    "\xff\xfe",
+    ",",
+    ":",
+    "]",
+    "}",
+    "\"",
 };
 
 // Stands for a value nested too deeply to be built as JSON here (dumping it would recurse that deep).
@@ -75,7 +111,9 @@ const char* const deepMark = "@deep@";
 
 /** A valid JSON variant of a seed: some value replaced by a hostile one, a list item repeated or wrapped. */
 std::string mutateTree(const std::string& seed, std::mt19937& rng) {
-    auto pick = [&](std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    auto pick = [&](std::size_t n) {
+        return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+    };
     nlohmann::json doc = nlohmann::json::parse(seed, nullptr, false);
     if (doc.is_discarded()) return seed;
     const int rounds = 1 + static_cast<int>(pick(3));
@@ -88,11 +126,26 @@ std::string mutateTree(const std::string& seed, std::mt19937& rng) {
         nlohmann::json& target = *nodes[pick(nodes.size())];
         switch (pick(6)) {
         case 0: {
-            static const nlohmann::json hostile[] = {
-                1e39, -1e300, 18446744073709551615u, -9223372036854775807 - 1, 2147483648, 1e-320, nullptr, true,
-                "", "/", "#", "..", std::string("a\0b", 3), nlohmann::json::array(), nlohmann::json::object(),
-                {{"prefab", "prefabs/hud/LevelHud.json"}}, {{"prefab", "prefabs/levels/TestLevel.json"}},
-                {{"object", "/"}, {"component", "Image"}}, {1e39, 0, 0}, {0, 0, 0, 0, 0}};
+            static const nlohmann::json hostile[] = {1e39,
+                                                     -1e300,
+                                                     18446744073709551615u,
+                                                     -9223372036854775807 - 1,
+                                                     2147483648,
+                                                     1e-320,
+                                                     nullptr,
+                                                     true,
+                                                     "",
+                                                     "/",
+                                                     "#",
+                                                     "..",
+                                                     std::string("a\0b", 3),
+                                                     nlohmann::json::array(),
+                                                     nlohmann::json::object(),
+                                                     {{"prefab", "prefabs/hud/LevelHud.json"}},
+                                                     {{"prefab", "prefabs/levels/TestLevel.json"}},
+                                                     {{"object", "/"}, {"component", "Image"}},
+                                                     {1e39, 0, 0},
+                                                     {0, 0, 0, 0, 0}};
             target = hostile[pick(std::size(hostile))];
             break;
         }
@@ -124,8 +177,10 @@ std::string mutateTree(const std::string& seed, std::mt19937& rng) {
             break;
         default: // an object given an include or children of itself
             if (target.is_object()) {
-                if (pick(2)) target["prefab"] = "prefabs/vehicles/Car.json";
-                else target["children"] = nlohmann::json::array({target, target});
+                if (pick(2))
+                    target["prefab"] = "prefabs/vehicles/Car.json";
+                else
+                    target["children"] = nlohmann::json::array({target, target});
             }
             break;
         }
@@ -133,7 +188,8 @@ std::string mutateTree(const std::string& seed, std::mt19937& rng) {
     std::string text = doc.dump(pick(2) ? -1 : 1);
     for (std::size_t mark = text.find(deepMark); mark != std::string::npos; mark = text.find(deepMark)) {
         const std::size_t depth = 1000 + pick(150000);
-        text.replace(mark - 1, std::strlen(deepMark) + 2, std::string(depth, '[') + "0" + std::string(depth, ']'));
+        text.replace(mark - 1, std::strlen(deepMark) + 2,
+                     std::string(depth, '[') + "0" + std::string(depth, ']'));
     }
     // Keys written twice survive only in text: repeat one.
     const std::size_t key = text.find("\"name\":", pick(text.size() + 1));
@@ -144,7 +200,9 @@ std::string mutateTree(const std::string& seed, std::mt19937& rng) {
 std::string mutate(const std::vector<std::string>& seeds, std::mt19937& rng) {
     if (std::uniform_int_distribution<int>(0, 1)(rng) == 0)
         return mutateTree(seeds[std::uniform_int_distribution<std::size_t>(0, seeds.size() - 1)(rng)], rng);
-    auto pick = [&](std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    auto pick = [&](std::size_t n) {
+        return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+    };
     std::string s = seeds[pick(seeds.size())];
     const int rounds = 1 + static_cast<int>(pick(4));
     for (int r = 0; r < rounds; ++r) {
@@ -184,7 +242,9 @@ std::string mutate(const std::vector<std::string>& seeds, std::mt19937& rng) {
                 for (std::size_t i = 0; i < depth; ++i)
                     opening += "{\"k\":";
             s.insert(at, object ? opening : std::string(depth, '['));
-            if (pick(2) == 0) s.insert(std::min(s.size(), at + depth * 5 + pick(8)), std::string(depth, object ? '}' : ']'));
+            if (pick(2) == 0)
+                s.insert(std::min(s.size(), at + depth * 5 + pick(8)),
+                         std::string(depth, object ? '}' : ']'));
             break;
         }
         default: { // a number made extreme
@@ -212,7 +272,8 @@ int fuzzUntil(std::chrono::steady_clock::time_point until, unsigned seed, FuzzSh
         shared.length = static_cast<std::uint32_t>(input.size());
         std::memcpy(shared.input, input.data(), input.size());
         std::string error;
-        std::unique_ptr<Scene> scene = scenes->buildSceneFromText(input, "content/scenes/Fuzz.json", "Fuzz", -1, &error);
+        std::unique_ptr<Scene> scene =
+            scenes->buildSceneFromText(input, "content/scenes/Fuzz.json", "Fuzz", -1, &error);
         if (!scene && error.empty()) return 3; // refused without a word
         if (scene) ++shared.built;
         if (error.find("bad JSON") != std::string::npos) ++shared.badJson;
@@ -235,7 +296,8 @@ TEST(SceneFuzzTest, MutatedContentBuildsOrIsRefusedAndNeverCrashes) {
     const std::vector<std::string> seeds = seedFiles();
     ASSERT_FALSE(seeds.empty());
 
-    void* memory = ::mmap(nullptr, sizeof(FuzzShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* memory =
+        ::mmap(nullptr, sizeof(FuzzShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(memory, MAP_FAILED);
     auto& shared = *static_cast<FuzzShared*>(memory);
     shared.cases = shared.built = shared.badJson = 0;
@@ -244,20 +306,21 @@ TEST(SceneFuzzTest, MutatedContentBuildsOrIsRefusedAndNeverCrashes) {
     const auto until = start + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
     std::vector<std::string> crashes;
     for (unsigned child = 0; std::chrono::steady_clock::now() < until; ++child) {
-        const ChildOutcome run =
-            runInChild([&](std::string&) { return fuzzUntil(until, baseSeed * 7919u + child, shared, seeds); },
-                       seconds + 60.0);
+        const ChildOutcome run = runInChild(
+            [&](std::string&) { return fuzzUntil(until, baseSeed * 7919u + child, shared, seeds); },
+            seconds + 60.0);
         if (run.exitedWith(0)) break;
-        const fs::path saved = fs::temp_directory_path() / ("shoreline-fuzz-crash-" + std::to_string(crashes.size()) + ".json");
+        const fs::path saved =
+            fs::temp_directory_path() / ("shoreline-fuzz-crash-" + std::to_string(crashes.size()) + ".json");
         std::ofstream(saved, std::ios::binary).write(shared.input, shared.length);
         crashes.push_back(run.describe().substr(0, 300) + ", input saved as " + saved.string());
         if (crashes.size() >= 50) break;
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "scene fuzz: " << shared.cases << " cases in " << elapsed << " s ("
-              << static_cast<long>(static_cast<double>(shared.cases) / std::max(elapsed, 1e-9)) << " per second; "
-              << shared.built << " built, " << shared.badJson << " bad JSON, the rest refused otherwise), "
-              << crashes.size() << " crashes\n";
+              << static_cast<long>(static_cast<double>(shared.cases) / std::max(elapsed, 1e-9))
+              << " per second; " << shared.built << " built, " << shared.badJson
+              << " bad JSON, the rest refused otherwise), " << crashes.size() << " crashes\n";
     for (const std::string& c : crashes)
         ADD_FAILURE() << c;
     ::munmap(memory, sizeof(FuzzShared));

@@ -48,8 +48,9 @@ TEST(StoreCommandTest, ListGetAndSet) {
 
     const CommandRun list = run(*store, {"list"});
     EXPECT_EQ(list.code, 0);
-    EXPECT_EQ(list.out,
-              "Load 0\nMoney -2147483648\n\"Zamda CX-5\" 1\nlevel_selected 12\nnumber 2147483647\nstage1 3\n");
+    EXPECT_EQ(
+        list.out,
+        "Load 0\nMoney -2147483648\n\"Zamda CX-5\" 1\nlevel_selected 12\nnumber 2147483647\nstage1 3\n");
 
     const std::vector<std::pair<std::string, std::string>> gets = {
         {"stage1", "3\n"}, {"Zamda CX-5", "1\n"}, {"never written", "0\n"}, {"STAGE1", "0\n"}};
@@ -123,8 +124,10 @@ TEST(StoreCommandTest, ListQuotesKeysAsScriptsDoSoThatEachLineReadsOneWay) {
         EXPECT_EQ(list.code, 0);
         EXPECT_EQ(list.out, printed + " 7\n") << printed;
         // A key without control characters reads back as itself in a script line.
-        if (std::none_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; })) {
-            EXPECT_EQ(ScenarioRunner::tokenize("store " + printed + " 7"), (ScenarioRunner::Args{"store", key, "7"}));
+        if (std::none_of(key.begin(), key.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < ' '; })) {
+            EXPECT_EQ(ScenarioRunner::tokenize("store " + printed + " 7"),
+                      (ScenarioRunner::Args{"store", key, "7"}));
         }
     }
 }

@@ -50,12 +50,16 @@ struct SyncCountingVfs {
         methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
             return inner(f)->pMethods->xWrite(inner(f), b, n, o);
         };
-        methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 s) { return inner(f)->pMethods->xTruncate(inner(f), s); };
+        methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 s) {
+            return inner(f)->pMethods->xTruncate(inner(f), s);
+        };
         methods.xSync = [](sqlite3_file* f, int flags) {
             ++syncs;
             return inner(f)->pMethods->xSync(inner(f), flags);
         };
-        methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) { return inner(f)->pMethods->xFileSize(inner(f), s); };
+        methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) {
+            return inner(f)->pMethods->xFileSize(inner(f), s);
+        };
         methods.xLock = [](sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); };
         methods.xUnlock = [](sqlite3_file* f, int l) { return inner(f)->pMethods->xUnlock(inner(f), l); };
         methods.xCheckReservedLock = [](sqlite3_file* f, int* r) {

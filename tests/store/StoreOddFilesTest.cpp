@@ -50,9 +50,10 @@ TEST(StoreOddFilesTest, SpecialFilesAreRefusedAndLeftAsTheyAre) {
         const char* kind;
     };
     const Case cases[] = {
-        {"named pipe", "", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "a named pipe"},
-        {"named pipe as the log", "-wal", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+        {"named pipe", "", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
          "a named pipe"},
+        {"named pipe as the log", "-wal",
+         [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "a named pipe"},
         {"named pipe as the journal", "-journal",
          [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "a named pipe"},
         {"character device (through a link)", "",
@@ -91,7 +92,8 @@ TEST(StoreOddFilesTest, SpecialFilesAreRefusedAndLeftAsTheyAre) {
             },
             10.0);
         ASSERT_TRUE(run.exitedWith(0)) << run.describe();
-        EXPECT_TRUE(contains(run.report, "\"" + odd + "\" is " + c.kind + ", not a regular file")) << run.report;
+        EXPECT_TRUE(contains(run.report, "\"" + odd + "\" is " + c.kind + ", not a regular file"))
+            << run.report;
         EXPECT_EQ(fs::symlink_status(odd).type(), before); // nothing renamed or replaced
         EXPECT_TRUE(filesStartingWith(folder.path(), "settings.db.damaged").empty());
         EXPECT_TRUE(filesStartingWith(folder.path(), "settings.db-wal.damaged").empty());
@@ -184,10 +186,14 @@ TEST(StoreOddFilesTest, BadRowsAreDroppedByNameAndEveryGoodRowIsCarriedOver) {
     };
     const Case cases[] = {
         {"text value", "INSERT INTO settings VALUES ('Car', 'lots');", {"Car = lots"}},
-        {"value beyond 32 bits", "INSERT INTO settings VALUES ('number', 4294967296);", {"number = 4294967296"}},
+        {"value beyond 32 bits",
+         "INSERT INTO settings VALUES ('number', 4294967296);",
+         {"number = 4294967296"}},
         {"real value", "INSERT INTO settings VALUES ('stage2', 2.5);", {"stage2 = 2.5"}},
         {"no value", "INSERT INTO settings VALUES ('done', NULL);", {"done = NULL"}},
-        {"key that is no text", "INSERT INTO settings VALUES (X'00ff', 4);", {"a key of 2 bytes that is no text = 4"}},
+        {"key that is no text",
+         "INSERT INTO settings VALUES (X'00ff', 4);",
+         {"a key of 2 bytes that is no text = 4"}},
         {"key with a space, and two bad rows",
          "INSERT INTO settings VALUES ('Jet Ski', 'x'), ('musicbool', 9999999999);",
          {"\"Jet Ski\" = x", "musicbool = 9999999999"}},
