@@ -1,8 +1,10 @@
 #include "platform/content/ContentFolder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fmt/format.h>
 #include <fstream>
 #include <memory>
@@ -100,54 +102,77 @@ struct JsonScan {
 };
 
 /**
- * Scans JSON text without recursion: nesting, numbers and the keys of each object. Only nesting and
- * numbers are trusted on text that does not parse.
+ * Scans JSON text without recursion: nesting, the keys of each object, and (with `numbers`) numbers beyond
+ * a double. Only nesting and numbers are trusted on text that does not parse.
  */
-JsonScan scanJson(const std::string& text, std::size_t maxDepth) {
+JsonScan scanJson(const std::string& text, std::size_t maxDepth, bool numbers) {
+    // The keys of one object: a short list looked through, and a hash set once the object has many.
     struct Level {
         bool object = false;
         bool expectKey = false;
-        std::unordered_set<std::string> keys;
+        std::vector<std::string_view> keys;
+        std::unique_ptr<std::unordered_set<std::string_view>> many;
+        bool add(std::string_view key) {
+            if (many) return many->insert(key).second;
+            for (const std::string_view k : keys)
+                if (k.size() == key.size() &&
+                    (key.empty() || (k.front() == key.front() && k.back() == key.back())) && k == key)
+                    return false;
+            keys.push_back(key);
+            if (keys.size() > 32)
+                many = std::make_unique<std::unordered_set<std::string_view>>(keys.begin(), keys.end());
+            return true;
+        }
     };
     JsonScan scan;
     std::vector<Level> levels;
+    std::size_t depth = 0;           // levels[0 .. depth) are open; deeper entries are kept for reuse
+    std::deque<std::string> decoded; // keys written with escapes, decoded
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
         const char c = text[i];
         if (c == '"') {
             std::size_t end = i + 1;
-            while (end < n && text[end] != '"')
+            bool escaped = false;
+            while (end < n && text[end] != '"') {
+                escaped = escaped || text[end] == '\\';
                 end += text[end] == '\\' ? 2 : 1;
-            if (!levels.empty() && levels.back().object && levels.back().expectKey && end < n) {
-                std::string key = text.substr(i + 1, end - i - 1);
-                if (key.find('\\') != std::string::npos) {
-                    const nlohmann::json decoded =
+            }
+            if (depth > 0 && levels[depth - 1].object && levels[depth - 1].expectKey && end < n) {
+                std::string_view key(text.data() + i + 1, end - i - 1);
+                if (escaped) {
+                    const nlohmann::json value =
                         nlohmann::json::parse(text.substr(i, end - i + 1), nullptr, false);
-                    if (decoded.is_string()) key = decoded.get<std::string>();
+                    if (value.is_string()) key = decoded.emplace_back(value.get<std::string>());
                 }
-                if (!levels.back().keys.insert(key).second) scan.duplicates.emplace_back(i, std::move(key));
-                levels.back().expectKey = false;
+                if (!levels[depth - 1].add(key)) scan.duplicates.emplace_back(i, std::string(key));
+                levels[depth - 1].expectKey = false;
             }
             i = end + 1;
         } else if (c == '{' || c == '[') {
-            if (levels.size() >= maxDepth) {
+            if (depth >= maxDepth) {
                 scan.tooDeepAt = i;
                 return scan;
             }
-            levels.push_back(Level{c == '{', c == '{', {}});
+            if (depth == levels.size()) levels.emplace_back();
+            Level& level = levels[depth++];
+            level.object = c == '{';
+            level.expectKey = level.object;
+            level.keys.clear();
+            level.many.reset();
             ++i;
         } else if (c == '}' || c == ']') {
-            if (!levels.empty()) levels.pop_back();
+            if (depth > 0) --depth;
             ++i;
         } else if (c == ',') {
-            if (!levels.empty() && levels.back().object) levels.back().expectKey = true;
+            if (depth > 0 && levels[depth - 1].object) levels[depth - 1].expectKey = true;
             ++i;
         } else if (c == '-' || (c >= '0' && c <= '9')) {
             std::size_t end = i;
             while (end < n && text[end] != '\0' && std::strchr("+-.eE0123456789", text[end]))
                 ++end;
-            if (scan.overflowAt == JsonScan::none &&
+            if (numbers && scan.overflowAt == JsonScan::none &&
                 std::isinf(std::strtod(text.substr(i, end - i).c_str(), nullptr)))
                 scan.overflowAt = i;
             i = end;
@@ -196,13 +221,13 @@ bool ContentReader::parseJson(const std::string& text, const std::string& fileNa
         return false;
     } catch (const nlohmann::json::exception& e) {
         // A number beyond the range of a double, for one: the parser says what but not where.
-        const JsonScan scan = scanJson(text, static_cast<std::size_t>(-1));
+        const JsonScan scan = scanJson(text, static_cast<std::size_t>(-1), true);
         const std::string place =
             scan.overflowAt != JsonScan::none ? placeOf(text, fileName, scan.overflowAt) : fileName;
         error = fmt::format("{}: bad JSON: {}", place, explanation(e));
         return false;
     }
-    const JsonScan scan = scanJson(text, maxJsonDepth);
+    const JsonScan scan = scanJson(text, maxJsonDepth, false);
     if (scan.tooDeepAt != JsonScan::none) {
         out = nullptr;
         error = fmt::format("{}: bad JSON: nested deeper than {} levels",

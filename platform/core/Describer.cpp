@@ -30,6 +30,9 @@ const char* argKindName(ArgKind kind) {
 }
 
 std::size_t jsonDepth(const Json& j) {
+    if (!j.is_structured()) return 0;
+    // Most values are plain or a flat list (a vector, a colour): no stack for them.
+    if (std::none_of(j.begin(), j.end(), [](const Json& inner) { return inner.is_structured(); })) return 1;
     // An explicit stack rather than recursion, so that any depth can be measured.
     std::size_t deepest = 0;
     std::vector<std::pair<const Json*, std::size_t>> stack{{&j, 1}};
