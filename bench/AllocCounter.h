@@ -30,6 +30,7 @@ inline AllocCount allocCount() {
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     allocCalls.fetch_add(1, std::memory_order_relaxed);
+
     allocBytes.fetch_add(static_cast<long>(n), std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();

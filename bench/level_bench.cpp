@@ -3,7 +3,9 @@
 // circles on the ground through four checkpoint volumes, and two crates resting on the ground, so that
 // there are trigger pairs and contacts every step.
 //   BM_LevelFrame      one frame of 1/60 s; reports the heap allocations per frame (operator new and
-//                      Bullet's own allocator), the bytes they ask for, and the touching pairs
+//                      Bullet's own allocator), the bytes they ask for, and the touching pairs. A fixed
+//                      30,000 frames (500 s of play) per repetition: the car's circles creep over hours
+//                      of play, and the level ends when it touches the wall.
 #include "AllocCounter.h"
 
 #include <LinearMath/btAlignedAllocator.h>
@@ -103,7 +105,11 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["game_over"] = GamePlayControl::gameOver ? 1.0 : 0.0;
     state.counters["log_lines"] = static_cast<double>(level.engine.log.lines().size());
 }
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)
+    ->Iterations(30000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -10,9 +10,9 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fmt/format.h>
-#include <functional>
 #include <glm/geometric.hpp>
 
 namespace {
@@ -123,6 +123,7 @@ void PhysicsWorld::add(Collider& c) {
     c.placed_ = false;
     c.body_ = nullptr;
     colliders_.push_back(&c);
+    c.object().transform.watch(c);
     placementDirty_ = true;
 }
 
@@ -135,6 +136,9 @@ void PhysicsWorld::remove(Collider& c, bool announce) {
     detach(c);
     colliders_.erase(std::find(colliders_.begin(), colliders_.end(), &c));
     c.world_ = nullptr;
+    c.object().transform.unwatch(c);
+    if (c.queued_) moved_.erase(std::find(moved_.begin(), moved_.end(), &c));
+    c.queued_ = c.reparented_ = false;
 
     // Pairs go now; trigger pairs that were announced hear the collider leave.
     std::vector<Pair> gone;
@@ -160,7 +164,9 @@ void PhysicsWorld::add(RigidBody& b) {
     b.world_ = this;
     b.dirty_ = true;
     b.stamp_ = ~0u;
+    b.moved_ = b.solidsMoved_ = true;
     bodies_.push_back(&b);
+    b.object().transform.watch(b);
     placementDirty_ = true; // colliders below it may now belong to it
 }
 
@@ -173,8 +179,17 @@ void PhysicsWorld::remove(RigidBody& b) {
     b.solids_.clear();
     b.dirty_ = true;
     b.world_ = nullptr;
+    b.object().transform.unwatch(b);
     bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &b));
     placementDirty_ = true; // its colliders become static or join a body further up
+}
+
+void PhysicsWorld::colliderMoved(Collider& c, bool reparented) {
+    if (reparented) c.reparented_ = true;
+    if (c.placed_ && c.body_) c.body_->solidsMoved_ = true;
+    if (c.queued_) return;
+    c.queued_ = true;
+    moved_.push_back(&c);
 }
 
 void PhysicsWorld::reshape(Collider& c) {
@@ -218,7 +233,6 @@ void PhysicsWorld::placeColliders() {
     for (Collider* cp : colliders_) {
         Collider& c = *cp;
         RigidBody* want = bodyFor(c);
-        c.ancestry_ = placementStamp(c.object());
         if (c.placed_ && c.body_ == want && c.builtTrigger_ == c.isTrigger && c.shape_) continue;
         detach(c);
         const bool onBody = want != nullptr;
@@ -370,9 +384,13 @@ void PhysicsWorld::syncBody(RigidBody& b) {
                       (!b.isKinematic && b.mass != b.appliedMass_);
     // A collider moved or was rescaled within its body, or the body itself was rescaled: the compound is
     // made again.
-    for (std::size_t i = 0; i < b.solids_.size() && !rebuildNow; ++i)
-        rebuildNow = placementStamp(b.solids_[i]->object(), &b.object()) != b.solids_[i]->stamp_;
-    const unsigned stamp = placementStamp(b.object());
+    if (b.solidsMoved_)
+        for (std::size_t i = 0; i < b.solids_.size() && !rebuildNow; ++i)
+            rebuildNow = placementStamp(b.solids_[i]->object(), &b.object()) != b.solids_[i]->stamp_;
+    b.solidsMoved_ = false;
+    // Only what was told of a move can have moved.
+    const unsigned stamp = b.moved_ ? placementStamp(b.object()) : b.stamp_;
+    b.moved_ = false;
     if (stamp != b.stamp_)
         for (std::size_t i = 0; i < b.solids_.size() && !rebuildNow; ++i)
             rebuildNow = b.solids_[i]->object().transform.lossyScale() != b.solids_[i]->builtScale_;
@@ -464,19 +482,24 @@ void PhysicsWorld::syncCollider(Collider& c) {
 }
 
 void PhysicsWorld::sync() {
-    for (Collider* c : colliders_) {
-        if (!c->placed_ || c->isTrigger != c->builtTrigger_) placementDirty_ = true;
-        // Moved, or moved to another parent: does it still belong to the same body?
-        const unsigned stamp = placementStamp(c->object());
-        if (stamp == c->ancestry_) continue;
-        c->ancestry_ = stamp;
+    // Only colliders told of a move since the last sync are looked at; the others stay as Bullet has them.
+    // They go to Bullet in the order they joined the world, as a walk over all of them would.
+    std::sort(moved_.begin(), moved_.end(),
+              [](const Collider* a, const Collider* b) { return a->id_ < b->id_; });
+    for (Collider* c : moved_) {
+        // Moved to another parent: does it still belong to the same body?
+        if (!c->reparented_) continue;
+        c->reparented_ = false;
         if (bodyFor(*c) != c->body_) placementDirty_ = true;
     }
     if (placementDirty_) placeColliders();
     for (RigidBody* b : bodies_)
         syncBody(*b);
-    for (Collider* c : colliders_)
+    for (Collider* c : moved_) {
+        c->queued_ = false;
         if (c->standalone_ && c->inBullet_) syncCollider(*c);
+    }
+    moved_.clear();
 }
 
 // ---- The step ---------------------------------------------------------------------------------------------
@@ -495,6 +518,7 @@ void PhysicsWorld::writeBack(RigidBody& b) {
     const glm::quat rot = toGlm(frame.getRotation());
     b.object().transform.setPositionAndRotation(toGlm(frame.getOrigin()) - rot * b.centerOfMass, rot);
     b.stamp_ = placementStamp(b.object());
+    b.moved_ = false; // the move came from Bullet
     b.velocity = b.writtenVelocity_ = toGlm(body.getLinearVelocity());
     b.angularVelocity = b.writtenAngularVelocity_ = toGlm(body.getAngularVelocity());
 }
@@ -532,10 +556,12 @@ void PhysicsWorld::physicsStep(float seconds) {
     for (RigidBody* b : bodies_)
         writeBack(*b);
 
-    std::vector<Pair> previous;
-    previous.swap(pairs_);
+    // The two lists trade places every step and keep their room, so a step of touching bodies allocates
+    // nothing once they have grown.
+    previous_.swap(pairs_);
     collectPairs(pairs_);
-    deliver(previous);
+    deliver(previous_);
+    previous_.clear();
 }
 
 namespace {
@@ -624,12 +650,13 @@ void PhysicsWorld::deliver(std::vector<Pair>& previous) {
     }
     // 2. Enters and 3. contacts, both for pairs new this step. A callback may remove pairs: look each up
     // again.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> fresh;
+    fresh_.clear();
     for (const Pair& p : pairs_)
-        if (!p.announced) fresh.emplace_back(p.low, p.high);
+        if (!p.announced) fresh_.emplace_back(p.low, p.high);
     for (int pass = 0; pass < 2; ++pass) {
         const bool triggers = pass == 0;
-        for (const auto& [low, high] : fresh) {
+        for (std::size_t i = 0; i < fresh_.size(); ++i) {
+            const auto [low, high] = fresh_[i];
             auto it = findPair(pairs_, low, high);
             if (it == pairs_.end() || it->announced || it->trigger != triggers) continue;
             it->announced = true;
@@ -656,15 +683,23 @@ bool PhysicsWorld::quietFor(const SceneObject& o) const {
 
 namespace {
 /** Calls `hook` on every live behaviour of `o`, re-checking each (and `alive`) before its call. */
-template <class Hook>
-void callBehaviours(SceneObject& o, const Hook& hook, const std::function<bool()>& alive) {
-    std::vector<Ref<Behaviour>> targets;
-    targets.reserve(o.behaviours().size());
-    for (const auto& b : o.behaviours())
-        targets.emplace_back(b.get());
-    for (Ref<Behaviour>& r : targets) {
+template <class Hook, class Alive> void callBehaviours(SceneObject& o, const Hook& hook, const Alive& alive) {
+    // The usual handful of behaviours is held on the stack; a callback may deliver events of its own.
+    constexpr std::size_t inPlace = 8;
+    std::array<Ref<Behaviour>, inPlace> few;
+    std::vector<Ref<Behaviour>> many;
+    const std::size_t n = o.behaviours().size();
+    if (n > inPlace) many.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = o.behaviours()[i].get();
+        if (n > inPlace)
+            many.emplace_back(b);
+        else
+            few[i] = Ref<Behaviour>(b);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
         if (!alive()) return;
-        Behaviour* b = r.get();
+        Behaviour* b = n > inPlace ? many[i].get() : few[i].get();
         if (b && b->isActiveAndEnabled()) hook(*b);
     }
 }

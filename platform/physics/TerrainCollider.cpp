@@ -1,10 +1,10 @@
 #include "platform/physics/TerrainCollider.h"
 
+#include "platform/content/ContentFolder.h"
 #include "platform/core/Describer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/runtime/Engine.h"
-#include "platform/content/ContentFolder.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <algorithm>

@@ -142,7 +142,8 @@ private:
     struct HitQuery;
     bool findHit(SceneObject& o, const glm::mat4& parentWorld, const Rect& parentRect, bool interactable,
                  bool blocks, const HitQuery& q, UiHit& out) const;
-    std::vector<Canvas*> canvasesInOrder() const;
+    /** The root canvases that take part, back to front, in `out` (kept across frames by the caller). */
+    const std::vector<Canvas*>& canvasesInOrder(std::vector<Canvas*>& out) const;
     Pointer& pointer(int id);
     void down(const Queued& q);
     void move(const Queued& q);
@@ -160,6 +161,10 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<ScrollView>> scrollViews_;
     std::vector<Queued> queue_;
+    std::vector<Queued> handling_;          // scratch: the queue being handled
+    std::vector<Ref<ScrollView>> viewsNow_; // scratch: the scroll views of this input step
+    std::vector<Canvas*> layoutOrder_;      // scratch: canvases in order, for layout
+    mutable std::vector<Canvas*> hitOrder_; // scratch: canvases in order, for hit tests
     std::vector<Pointer> pointers_;
     std::vector<std::pair<const TypeInfo*, unsigned>> widgetTypes_;
     std::vector<std::pair<std::int64_t, int>> fingers_; // Input's touch ids and the pointers they drive
