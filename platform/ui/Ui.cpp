@@ -90,9 +90,43 @@ void Ui::layoutBelow(SceneObject& object, const Rect* own) {
     }
 }
 
+void Ui::addRect(RectTransform& rect) {
+    if (rect.uiIndex_ < rects_.size() && rects_[rect.uiIndex_] == &rect) return;
+    rect.uiIndex_ = rects_.size();
+    rects_.push_back(&rect);
+}
+
+void Ui::removeRect(RectTransform& rect) {
+    const std::size_t i = rect.uiIndex_;
+    if (i >= rects_.size() || rects_[i] != &rect) return;
+    rects_[i] = rects_.back();
+    rects_[i]->uiIndex_ = i;
+    rects_.pop_back();
+    rect.uiIndex_ = ~std::size_t(0);
+}
+
 void Ui::layoutNow() {
     for (Canvas* c : canvasesInOrder(layoutOrder_))
-        c->layoutLayer();
+        c->coverScreen();
+    // What changed since its last layout, on a canvas that takes part; parents before children, so that
+    // each is placed in its parent's new rectangle. Laying out a widget places again what its new size
+    // moves below it, which then no longer needs a layout of its own.
+    changed_.clear();
+    for (RectTransform* r : rects_) {
+        if (!r->needsLayout() || !r->object().activeInHierarchy()) continue;
+        const Canvas* layer = Canvas::layerOf(r->object());
+        if (!layer || !layer->isActiveAndEnabled()) continue;
+        int depth = 0;
+        for (const SceneObject* o = r->object().parent(); o; o = o->parent())
+            ++depth;
+        changed_.emplace_back(depth, r);
+    }
+    if (changed_.empty()) return;
+    std::sort(changed_.begin(), changed_.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second->uiIndex_ < b.second->uiIndex_;
+    });
+    for (const auto& [depth, r] : changed_)
+        if (r->needsLayout()) r->layoutChanged();
 }
 
 // ---- Hit testing ----
