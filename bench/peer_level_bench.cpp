@@ -298,9 +298,10 @@ int runFrames(int frames, int boxes, bool real) {
     const AllocCount made = allocCount() - before;
     std::printf(
         "RESULT frames=%d elapsed_s=%.4f fps=%.1f area_enters=%d area_exits=%d checkpoints_in_order=%d "
-        "allocs_per_frame=%.2f hud=\"%s\"\n",
+        "allocs_per_frame=%.2f car=(%.9g %.9g %.9g) hud=\"%s\"\n",
         frames, elapsed, frames / elapsed, level.enters(), level.exits(), level.passed,
-        static_cast<double>(made.calls) / frames, level.hud->text.c_str());
+        static_cast<double>(made.calls) / frames, level.car->transform.position().x,
+        level.car->transform.position().y, level.car->transform.position().z, level.hud->text.c_str());
     return 0;
 }
 

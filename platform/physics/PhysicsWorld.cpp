@@ -8,6 +8,7 @@
 #include "platform/physics/SolidRayCallback.h"
 #include "platform/runtime/Engine.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
 #include <array>
@@ -81,6 +82,142 @@ float dampingFor(float rate) {
     return rate > 0.0f ? 1.0f - std::exp(-rate) : 0.0f;
 }
 
+/** A static solid never wakes, moves or joins an island; everything else may. */
+bool staticSolid(const btCollisionObject& o) {
+    return o.isStaticObject() && !o.isKinematicObject() && o.hasContactResponse();
+}
+
+/**
+ * Bullet's world with its per-step walks over every collision object (saving kinematic states, updating
+ * the bounds of awake objects, building islands) limited to the objects that are not static solids, in
+ * the same order as Bullet's own array: the same steps, bit for bit, at no cost per static collider.
+ * Static solids get once, when they join, the island marks that those walks would give them every step.
+ */
+class MovingObjects {
+public:
+    const std::vector<btCollisionObject*>& inOrder() {
+        if (unsorted_) {
+            std::sort(objects_.begin(), objects_.end(),
+                      [](const btCollisionObject* a, const btCollisionObject* b) {
+                          return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+                      });
+            unsorted_ = false;
+        }
+        return objects_;
+    }
+    void added(btCollisionObject& o) {
+        // Any change of Bullet's array may move an object's place in it.
+        unsorted_ = true;
+        if (staticSolid(o)) {
+            o.setIslandTag(-1);
+            o.setCompanionId(-2);
+            o.setHitFraction(1.0f);
+            return;
+        }
+        if (std::find(objects_.begin(), objects_.end(), &o) == objects_.end()) objects_.push_back(&o);
+    }
+    void removed(btCollisionObject& o) {
+        unsorted_ = true;
+        auto it = std::find(objects_.begin(), objects_.end(), &o);
+        if (it != objects_.end()) objects_.erase(it);
+    }
+
+private:
+    std::vector<btCollisionObject*> objects_;
+    bool unsorted_ = false;
+};
+
+class MovingIslands : public btSimulationIslandManager {
+public:
+    explicit MovingIslands(MovingObjects& moving) : moving_(moving) {}
+
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        int index = 0;
+        for (btCollisionObject* o : moving_.inOrder()) {
+            if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+            o->setCompanionId(-1);
+            o->setHitFraction(1.0f);
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, world);
+    }
+
+    void storeIslandActivationState(btCollisionWorld*) override {
+        int index = 0;
+        for (btCollisionObject* o : moving_.inOrder()) {
+            if (!o->isStaticOrKinematicObject()) {
+                o->setIslandTag(getUnionFind().find(index));
+                getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+                o->setCompanionId(-1);
+                ++index;
+            } else {
+                o->setIslandTag(-1);
+                o->setCompanionId(-2);
+            }
+        }
+    }
+
+private:
+    MovingObjects& moving_;
+};
+
+class LevelDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    LevelDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                       btConstraintSolver* solver, btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+        if (m_ownsIslandManager) {
+            m_islandManager->~btSimulationIslandManager();
+            btAlignedFree(m_islandManager);
+        }
+        m_islandManager = &islands_;
+        m_ownsIslandManager = false;
+    }
+
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+        moving_.added(*o);
+    }
+    void addRigidBody(btRigidBody* b) override {
+        btDiscreteDynamicsWorld::addRigidBody(b);
+        moving_.added(*b);
+    }
+    void addRigidBody(btRigidBody* b, int group, int mask) override {
+        btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
+        moving_.added(*b);
+    }
+    void removeRigidBody(btRigidBody* b) override {
+        btDiscreteDynamicsWorld::removeRigidBody(b);
+        moving_.removed(*b);
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+        btDiscreteDynamicsWorld::removeCollisionObject(o);
+        moving_.removed(*o);
+    }
+
+    void updateAabbs() override {
+        if (m_forceUpdateAllAabbs) {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        for (btCollisionObject* o : moving_.inOrder())
+            if (o->isActive()) updateSingleAabb(o);
+    }
+
+protected:
+    void saveKinematicState(btScalar step) override {
+        for (btCollisionObject* o : moving_.inOrder()) {
+            btRigidBody* body = btRigidBody::upcast(o);
+            if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(step);
+        }
+    }
+
+private:
+    MovingObjects moving_;
+    MovingIslands islands_{moving_};
+};
+
 } // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : EngineService(engine) {
@@ -88,8 +225,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : EngineService(engine) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get());
+    world_ = std::make_unique<LevelDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                  configuration_.get());
     filter_ = std::make_unique<SameBodyFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(toBt(gravity_));
