@@ -19,7 +19,6 @@
 #include <cstring>
 #include <fmt/format.h>
 #include <glm/gtc/constants.hpp>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -245,10 +244,9 @@ void CheckpointVolume::onTriggerEnter(Collider& c) {
 void Countdown::onFrame() {
     remaining = std::max(remaining - time().deltaTime(), 0.0f);
     const PeerLevel& l = *level;
-    label->text.clear();
-    fmt::format_to(std::back_inserter(label->text), "TIME {:05.2f}   CP {}/{}  LAP {}   {:3} km/h", remaining,
-                   l.passed % checkpointCount, checkpointCount, l.passed / checkpointCount + 1,
-                   static_cast<int>(l.controller->currentSpeed()));
+    label->format("TIME {:05.2f}   CP {}/{}  LAP {}   {:3} km/h", remaining, l.passed % checkpointCount,
+                  checkpointCount, l.passed / checkpointCount + 1,
+                  static_cast<int>(l.controller->currentSpeed()));
 }
 
 void BM_PeerLevelFrame(benchmark::State& state) {
