@@ -88,10 +88,9 @@ bool staticSolid(const btCollisionObject& o) {
 }
 
 /**
- * Bullet's world with its per-step walks over every collision object (saving kinematic states, updating
- * the bounds of awake objects, building islands) limited to the objects that are not static solids, in
- * the same order as Bullet's own array: the same steps, bit for bit, at no cost per static collider.
- * Static solids get once, when they join, the island marks that those walks would give them every step.
+ * The collision objects of the world that are not static solids, in the order of Bullet's own array (kept
+ * sorted lazily: adding or removing any object may move others in that array). Static solids get once,
+ * when they join, the island marks that Bullet's walks would give them every step.
  */
 class MovingObjects {
 public:
@@ -127,6 +126,7 @@ private:
     bool unsorted_ = false;
 };
 
+/** Bullet's island building, walking the moving objects only (what it does to static solids is done). */
 class MovingIslands : public btSimulationIslandManager {
 public:
     explicit MovingIslands(MovingObjects& moving) : moving_(moving) {}
@@ -161,6 +161,12 @@ private:
     MovingObjects& moving_;
 };
 
+/**
+ * Bullet's world with its per-step walks over every collision object (saving kinematic states, updating
+ * the bounds of awake objects, building islands) limited to the objects that are not static solids, in
+ * the same order: the same steps, bit for bit, at no cost per static collider. A static solid is never
+ * awake, kinematic or part of an island; its bounds change only when the world moves it (syncCollider).
+ */
 class LevelDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     LevelDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
