@@ -113,7 +113,7 @@ void Ui::layoutNow() {
     // moves below it, which then no longer needs a layout of its own.
     changed_.clear();
     for (RectTransform* r : rects_) {
-        if (!r->needsLayout() || !r->object().activeInHierarchy()) continue;
+        if (!r->object().activeInHierarchy() || !r->needsLayout()) continue;
         const Canvas* layer = Canvas::layerOf(r->object());
         if (!layer || !layer->isActiveAndEnabled()) continue;
         int depth = 0;
