@@ -19,6 +19,10 @@ bool GamePlayControl::levelClear = false;
 bool GamePlayControl::gameOver = false;
 bool GamePlayControl::animPlaying = false;
 
+void GamePlayControl::openingEnded(Engine&) {
+    animPlaying = false;
+}
+
 void GamePlayControl::describe(Describer& d) {
     d.field("menuManager", menuManager);
     d.field("gameplayPanel", gameplayPanel);

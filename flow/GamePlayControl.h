@@ -22,6 +22,12 @@ public:
     static bool gameOver;
     static bool animPlaying;
 
+    /**
+     * The level's opening animation has ended (AnimationControl's end-of-opening hooks): clears
+     * `animPlaying`, so that a level with `animatedMission` runs its countdown and reacts to the flags.
+     */
+    static void openingEnded(Engine& engine);
+
     /** The time scale under the pause, game-over and level-clear panels: the float nearest 1e-7, not 0. */
     static constexpr float frozenTimeScale = 1e-7f;
 
