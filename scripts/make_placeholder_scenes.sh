@@ -24,6 +24,7 @@ done
   echo '    {"name": "Demo", "file": "scenes/Demo.json"},'
   echo '    {"name": "Panels", "file": "scenes/flow/Panels.json"},'
   echo '    {"name": "AdsTest", "file": "scenes/flow/AdsTest.json"},'
-  echo '    {"name": "Forward", "file": "scenes/flow/Forward.json"}'
+  echo '    {"name": "Forward", "file": "scenes/flow/Forward.json"},'
+  echo '    {"name": "MissionScenes", "file": "scenes/missions/MissionScenes.json"}'
   echo ']}'
 } >build.json
