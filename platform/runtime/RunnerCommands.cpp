@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/adservices/AdCommands.h"
+#include "platform/anim/AnimCommands.h"
 #include "platform/audio/AudioCommands.h"
 #include "platform/device/DeviceCommands.h"
 #include "platform/input/InputCommands.h"
@@ -397,4 +398,5 @@ void registerRunnerCommands(ScenarioRunner& r) {
     registerDeviceCommands(r);
     registerAdCommands(r);
     registerBehaviourCommands(r);
+    registerAnimCommands(r);
 }
