@@ -14,7 +14,7 @@
 #include "platform/audio/AudioCommands.h"
 #include "platform/device/DeviceCommands.h"
 #include "platform/input/InputCommands.h"
-#include "platform/runtime/BehaviourCommands.h"
+#include "platform/runtime/InspectCommands.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
@@ -397,6 +397,6 @@ void registerRunnerCommands(ScenarioRunner& r) {
     registerInputCommands(r);
     registerDeviceCommands(r);
     registerAdCommands(r);
-    registerBehaviourCommands(r);
+    registerInspectCommands(r);
     registerAnimCommands(r);
 }
