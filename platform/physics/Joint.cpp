@@ -90,6 +90,16 @@ float Joint::angle() const {
 }
 
 void Joint::beforeStep(btDiscreteDynamicsWorld& world) {
+    if (constraint_ && heldA_ && heldB_ && connectedBody == heldB_) {
+        // Holding already (the usual case): only a change between kinematic and dynamic matters.
+        btRigidBody* a = heldA_->bulletBody();
+        btRigidBody* b = heldB_->bulletBody();
+        if (a && b) {
+            const bool rests = a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject();
+            if (constraint_->isEnabled() == rests) constraint_->setEnabled(!rests);
+            return;
+        }
+    }
     RigidBody* own = object().get<RigidBody>();
     RigidBody* other = connectedBody.get();
     btRigidBody* a = own ? own->bulletBody() : nullptr;
