@@ -3,7 +3,9 @@
 #include "platform/adservices/AdServices.h"
 #include "platform/runtime/Engine.h"
 
-Ref<Admob_Controler> Admob_Controler::instance;
+Ref<Admob_Controler>& Admob_Controler::instance(Engine& engine) {
+    return engine.slots.get<Ref<Admob_Controler>>();
+}
 
 void Admob_Controler::describe(Describer& d) {
     d.field("appId", appId);
@@ -14,9 +16,9 @@ void Admob_Controler::describe(Describer& d) {
 
 void Admob_Controler::onStart() {
     bool duplicate = false;
-    if (!instance)
-        instance = this;
-    else if (instance.get() != this)
+    if (!instance(engine()))
+        instance(engine()) = this;
+    else if (instance(engine()).get() != this)
         duplicate = true;
     engine().keepAcrossScenes(object());
     AdServices& ads = engine().service<AdServices>();

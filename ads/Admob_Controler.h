@@ -17,7 +17,8 @@
 
 class Admob_Controler : public Behaviour {
 public:
-    static Ref<Admob_Controler> instance;
+    /** The process-wide slot of this class (the engine's slot store). */
+    static Ref<Admob_Controler>& instance(Engine& engine);
 
     std::string appId;
     std::string interstitialID;

@@ -1,12 +1,14 @@
 #include "ads/VidraAdsController.h"
 
 #include "ads/Admob_Controler.h"
-#include "flow/Coins.h"
 #include "platform/adservices/AdServices.h"
 #include "platform/runtime/Engine.h"
 #include "platform/store/StoredSettings.h"
+#include "progress/Progress.h"
 
-Ref<VidraAdsController> VidraAdsController::instance;
+Ref<VidraAdsController>& VidraAdsController::instance(Engine& engine) {
+    return engine.slots.get<Ref<VidraAdsController>>();
+}
 
 void VidraAdsController::describe(Describer& d) {
     d.field("VidraAdID", VidraAdID);
@@ -25,9 +27,9 @@ std::optional<std::string> VidraAdsController::placementFor(const std::string& z
 
 void VidraAdsController::onCreate() {
     bool duplicate = false;
-    if (!instance) {
-        instance = this;
-    } else if (instance.get() != this) {
+    if (!instance(engine())) {
+        instance(engine()) = this;
+    } else if (instance(engine()).get() != this) {
         logInfo("Destroying");
         duplicate = true;
     }
@@ -45,7 +47,7 @@ void VidraAdsController::ShowVidraAd(const std::string& zone) {
         videos().show(placement);
         return;
     }
-    if (Admob_Controler::instance) Admob_Controler::instance->showInterstitial();
+    if (Admob_Controler::instance(engine())) Admob_Controler::instance(engine())->showInterstitial();
 }
 
 void VidraAdsController::ShowRewardVideoAd(const std::string& zone) {
@@ -67,7 +69,7 @@ void VidraAdsController::HandleShowResult(ShowResult result) {
         logInfo("Ad skipped. Son, I am dissapointed in you");
         break;
     case ShowResult::Finished:
-        store().setInt("Money", addCoins(store().getInt("Money"), rewardCoins));
+        Progress(store()).addCoins(rewardCoins);
         logInfo("Ad Finished. Rewarding player...");
         break;
     }

@@ -18,7 +18,8 @@
 
 class VidraAdsController : public Behaviour {
 public:
-    static Ref<VidraAdsController> instance;
+    /** The process-wide slot of this class (the engine's slot store). */
+    static Ref<VidraAdsController>& instance(Engine& engine);
 
     std::string VidraAdID;
 

@@ -6,13 +6,14 @@
 #include <optional>
 #include <string_view>
 
+#include <filesystem>
 #include <fmt/format.h>
 
 #include "apps/DemoTypes.h"
 #include "game/GameCommands.h"
 #include "game/register.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoreCommand.h"
 #include "platform/store/StoredSettings.h"
@@ -109,15 +110,33 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
     return true;
 }
 
+/**
+ * The content folder of this executable: "content" beside it (the build tree), else the installed
+ * "../share/shoreline/content"; found from the executable's own path, so a moved or installed game finds
+ * its content wherever it lies.
+ */
+static std::string defaultContentDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "content";
+    const std::filesystem::path dir = exe.parent_path();
+    for (const std::filesystem::path& candidate :
+         {dir / "content", dir / ".." / "share" / "shoreline" / "content"})
+        if (std::filesystem::is_directory(candidate, ec)) return candidate.lexically_normal().string();
+    return (dir / "content").string();
+}
+
 /** An engine as every command uses it: the game's and the demo's behaviour types registered. */
 static std::unique_ptr<Engine> makeEngine(const CliOptions& o, const std::string& storePath) {
     EngineOptions options;
     options.storePath = storePath;
     options.seed = o.seed;
-    options.contentDir = o.contentDir;
+    options.contentDir = o.contentDir.empty() ? defaultContentDir() : o.contentDir;
+    options.registerTypes = [](Registry& registry) {
+        registerAllTypes(registry);
+        registerDemoTypes(registry);
+    };
     auto engine = std::make_unique<Engine>(options);
-    registerGame(engine->registry);
-    registerDemoTypes(engine->registry);
     return engine;
 }
 

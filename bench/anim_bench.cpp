@@ -11,6 +11,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/runtime/Engine.h"
+#include "tests/support/TestEngine.h"
 
 static const char* panelController = R"({
   "parameters": [{"name": "On", "type": "bool"}],
@@ -27,7 +28,7 @@ static const char* panelController = R"({
       {"from": "Shown", "to": "Hidden", "duration": 0.2, "conditions": [{"parameter": "On", "is": false}]}]}]})";
 
 struct Panels {
-    Engine engine;
+    TestEngine engine;
     std::vector<Animator*> animators;
 
     explicit Panels(int count) {

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/runtime/Engine.h"
+#include "tests/support/TestEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +21,7 @@ struct RevvingMotor : Behaviour {
 } // namespace
 
 static void BM_FrameWithRevvingSources(benchmark::State& state) {
-    Engine engine;
+    TestEngine engine;
     AudioClipHandle hum = engine.service<Audio>().clip("enginehum");
     for (int i = 0; i < state.range(0); ++i) {
         SceneObject& o = engine.createObject("Vehicle");
@@ -37,7 +38,7 @@ static void BM_FrameWithRevvingSources(benchmark::State& state) {
 BENCHMARK(BM_FrameWithRevvingSources)->Arg(1)->Arg(20)->Arg(200);
 
 static void BM_OneShotRecorded(benchmark::State& state) {
-    Engine engine;
+    TestEngine engine;
     Audio& audio = engine.service<Audio>();
     AudioClipHandle chime = audio.clip("checkpointclip");
     AudioSource& s = engine.createObject("Sequence").add<AudioSource>();

@@ -1,5 +1,6 @@
 // One headless frame of a scene with 500 objects and 200 behaviours, and the heap allocations it makes.
 #include "platform/runtime/Engine.h"
+#include "tests/support/TestEngine.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -60,7 +61,7 @@ void operator delete(void* p, std::size_t) noexcept {
 #pragma GCC diagnostic pop
 
 static void BM_HeadlessFrame(benchmark::State& state) {
-    Engine engine;
+    TestEngine engine;
     buildScene(engine);
     for (int i = 0; i < 10; ++i)
         engine.runFrame(1.0f / 60); // warm up: starts, first routines

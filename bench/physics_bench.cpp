@@ -14,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/register.h"
 #include "missions/RagdollScript.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
@@ -23,6 +22,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/vehicle/VehicleController.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ struct EnterCounter : Behaviour {
 };
 
 struct LevelWorld {
-    Engine engine;
+    TestEngine engine;
     VehicleController* car = nullptr;
     long enters = 0;
 
@@ -130,7 +130,6 @@ struct RagdollWorld : LevelWorld {
     std::vector<RigidBody*> limbs;
 
     explicit RagdollWorld(bool sleeping) {
-        registerGame(engine.registry);
         std::string error;
         SceneObject* prefab =
             engine.service<SceneManager>().loadTemplate("prefabs/missions/Ragdoll.json", &error);

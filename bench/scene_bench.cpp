@@ -1,6 +1,7 @@
 // Loading a scene of 500 objects and 200 behaviours from JSON text: parse, build, resolve references.
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
+#include "tests/support/TestEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -49,7 +50,7 @@ std::string sceneText() {
 } // namespace
 
 static void BM_LoadSceneFromJson(benchmark::State& state) {
-    Engine engine;
+    TestEngine engine;
     engine.registry.add<Wired>("Wired");
     SceneManager& scenes = engine.service<SceneManager>();
     const std::string text = sceneText();

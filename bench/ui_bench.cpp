@@ -11,6 +11,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/TestEngine.h"
 
 using Json = nlohmann::json;
 
@@ -88,7 +89,7 @@ static void load(Engine& engine, int animators) {
 }
 
 static void BM_UiFrame(benchmark::State& state) {
-    Engine engine;
+    TestEngine engine;
     load(engine, static_cast<int>(state.range(0)));
     Ui& ui = engine.service<Ui>();
     // Panel 4's first button sits at the middle of the screen's width, 200 above its centre.
@@ -113,7 +114,7 @@ static void BM_UiFrame(benchmark::State& state) {
 BENCHMARK(BM_UiFrame)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 static void BM_UiHitTest(benchmark::State& state) {
-    Engine engine;
+    TestEngine engine;
     load(engine, 0);
     Ui& ui = engine.service<Ui>();
     for (auto _ : state)

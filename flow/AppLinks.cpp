@@ -1,5 +1,6 @@
 #include "flow/AppLinks.h"
 
+#include "platform/content/ContentReader.h"
 #include "platform/runtime/Engine.h"
 
 #include <cstdlib>
@@ -18,9 +19,10 @@ AppLinks::AppLinks(Engine& engine)
       packageId("com.shoreline.beachdriving"), twitterShare("https://twitter.com/intent/tweet"),
       facebookShare("https://www.facebook.com/sharer/sharer.php") {
     nlohmann::json file;
-    const std::string path = engine.contentDir() + "/settings/links.json";
-    if (std::ifstream in(path); in) {
-        file = nlohmann::json::parse(in, nullptr, false);
+    const std::string path = engine.content().displayName("settings/links.json");
+    std::string text, error;
+    if (engine.content().readText("settings/links.json", text, error)) {
+        file = nlohmann::json::parse(text, nullptr, false);
         if (file.is_discarded()) {
             engine.log.warning(path + ": not valid JSON; the built-in addresses are used");
             file = nullptr;

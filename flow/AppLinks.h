@@ -14,6 +14,7 @@
 class AppLinks : public EngineService {
 public:
     explicit AppLinks(Engine& engine);
+    int order() const override { return ServiceOrder::game; }
 
     /** The app's store page: `storePage` + "?id=" + `packageId`. */
     std::string storePageAddress() const;

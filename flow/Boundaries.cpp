@@ -23,5 +23,5 @@ void Boundaries::onTriggerEnter(Collider& other) {
 }
 
 void Boundaries::GameOverCall() {
-    GamePlayControl::gameOver = true;
+    GamePlayControl::gameOver(engine()) = true;
 }

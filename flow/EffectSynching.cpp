@@ -2,11 +2,13 @@
 
 #include "platform/runtime/Engine.h"
 
-Ref<EffectSynching> EffectSynching::instance;
+Ref<EffectSynching>& EffectSynching::instance(Engine& engine) {
+    return engine.slots.get<Ref<EffectSynching>>();
+}
 
 void EffectSynching::onCreate() {
-    const bool duplicate = static_cast<bool>(instance);
-    if (!duplicate) instance = this;
+    const bool duplicate = static_cast<bool>(instance(engine()));
+    if (!duplicate) instance(engine()) = this;
     engine().keepAcrossScenes(object());
     if (duplicate) engine().destroy(object());
 }

@@ -7,7 +7,8 @@
 
 class EffectSynching : public Behaviour {
 public:
-    static Ref<EffectSynching> instance;
+    /** The process-wide slot of this class (the engine's slot store). */
+    static Ref<EffectSynching>& instance(Engine& engine);
 
     void onCreate() override;
 };

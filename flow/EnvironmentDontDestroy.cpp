@@ -2,7 +2,9 @@
 
 #include "platform/runtime/Engine.h"
 
-Ref<EnvironmentDontDestroy> EnvironmentDontDestroy::instance;
+Ref<EnvironmentDontDestroy>& EnvironmentDontDestroy::instance(Engine& engine) {
+    return engine.slots.get<Ref<EnvironmentDontDestroy>>();
+}
 
 void EnvironmentDontDestroy::describe(Describer& d) {
     d.field("originalPosition", originalPosition);
@@ -11,8 +13,8 @@ void EnvironmentDontDestroy::describe(Describer& d) {
 }
 
 void EnvironmentDontDestroy::onCreate() {
-    const bool duplicate = static_cast<bool>(instance);
-    if (!duplicate) instance = this;
+    const bool duplicate = static_cast<bool>(instance(engine()));
+    if (!duplicate) instance(engine()) = this;
     engine().keepAcrossScenes(object());
     originalPosition = transform().position();
     // Last: outside a frame the destroy may take effect before this returns.

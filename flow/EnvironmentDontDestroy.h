@@ -10,7 +10,8 @@
 
 class EnvironmentDontDestroy : public Behaviour {
 public:
-    static Ref<EnvironmentDontDestroy> instance;
+    /** The process-wide slot of this class (the engine's slot store). */
+    static Ref<EnvironmentDontDestroy>& instance(Engine& engine);
 
     /** World position of the object when this copy was created. */
     glm::vec3 originalPosition{0.0f};

@@ -9,11 +9,9 @@
 
 #include <fmt/format.h>
 
-bool GameManager::GameOver = false;
-bool GameManager::LevelCleared = false;
-bool GameManager::GamePaused = false;
-bool GameManager::PauseOnce = false;
-bool GameManager::continue_game = true;
+GameManager::Flags& GameManager::flags(Engine& engine) {
+    return engine.slots.get<Flags>();
+}
 
 void GameManager::describe(Describer& d) {
     d.field("LevelClearedOnce", LevelClearedOnce);
@@ -27,29 +25,30 @@ void GameManager::describe(Describer& d) {
 void GameManager::onStart() {
     time().setTimeScale(1.0f);
     audio = object().get<AudioSource>();
-    GameOver = false;
-    GamePaused = false;
+    flags(engine()).GameOver = false;
+    flags(engine()).GamePaused = false;
     for (const char* key : {"Pause", "LevelClear", "GameOver", "RewardVideo", "Load"})
         store().setInt(key, 0);
     LevelClearedOnce = true;
     GameOverOnce = true;
-    PauseOnce = true;
-    LevelCleared = false;
+    flags(engine()).PauseOnce = true;
+    flags(engine()).LevelCleared = false;
     // The environment is made in the first scene; a level started on its own has none to move.
-    if (EnvironmentDontDestroy::instance) EnvironmentDontDestroy::instance->LevelsPosition();
+    if (EnvironmentDontDestroy::instance(engine()))
+        EnvironmentDontDestroy::instance(engine())->LevelsPosition();
 }
 
 void GameManager::onFrame() {
     logInfo(fmt::format("{}", time().timeScale()));
     if (engine().service<Input>().keyDown(Key::Escape)) {
         time().setTimeScale(1e-5f);
-        GamePaused = true;
+        flags(engine()).GamePaused = true;
     }
 }
 
 void GameManager::gamepause() {
     time().setTimeScale(1e-5f);
-    GamePaused = true;
+    flags(engine()).GamePaused = true;
 }
 
 void GameManager::GoToLevelSelectionMenu() {

@@ -8,11 +8,15 @@
 
 class GameManager : public Behaviour {
 public:
-    static bool GameOver;
-    static bool LevelCleared;
-    static bool GamePaused;
-    static bool PauseOnce;
-    static bool continue_game;
+    /** The game manager's process-wide flags (the engine's slot store). */
+    struct Flags {
+        bool GameOver = false;
+        bool LevelCleared = false;
+        bool GamePaused = false;
+        bool PauseOnce = false;
+        bool continue_game = true;
+    };
+    static Flags& flags(Engine& engine);
 
     bool LevelClearedOnce = false;
     bool GameOverOnce = false;

@@ -2,7 +2,6 @@
 
 #include "ads/VidraAdsController.h"
 #include "flow/AppLinks.h"
-#include "flow/Coins.h"
 #include "flow/loading_script.h"
 #include "platform/audio/Audio.h"
 #include "platform/device/Device.h"
@@ -11,16 +10,13 @@
 #include "platform/store/StoredSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "progress/Progress.h"
 
 #include <cmath>
 #include <fmt/format.h>
 
-bool GamePlayControl::levelClear = false;
-bool GamePlayControl::gameOver = false;
-bool GamePlayControl::animPlaying = false;
-
-void GamePlayControl::openingEnded(Engine&) {
-    animPlaying = false;
+GamePlayControl::Flags& GamePlayControl::flags(Engine& engine) {
+    return engine.slots.get<Flags>();
 }
 
 void GamePlayControl::describe(Describer& d) {
@@ -78,7 +74,7 @@ void GamePlayControl::setVolume(float volume) {
 }
 
 void GamePlayControl::applySoundSetting() {
-    setVolume(store().getInt("musicbool") == 1 ? 1.0f : 0.0f);
+    setVolume(Progress(store()).soundVolume());
 }
 
 void GamePlayControl::setButtonIcon(const Sprite& icon) {
@@ -89,7 +85,7 @@ void GamePlayControl::setButtonIcon(const Sprite& icon) {
 void GamePlayControl::showAd() {
     // The ad controller is made in the first scene and kept; a level started on its own has none, and then
     // simply shows no ad.
-    if (VidraAdsController::instance) VidraAdsController::instance->ShowVidraAd("");
+    if (VidraAdsController::instance(engine())) VidraAdsController::instance(engine())->ShowVidraAd("");
 }
 
 int GamePlayControl::runningSceneIndex() {
@@ -111,33 +107,33 @@ void GamePlayControl::onStart() {
     controls = 1;
     Next_Level_Bool = false;
     setButtonIcon(steerWheelT);
-    VehicleSettings::tiltSteering = false;
-    VehicleSettings::steeringWheel = false;
+    VehicleSettings::of(engine()).tiltSteering = false;
+    VehicleSettings::of(engine()).steeringWheel = false;
     levelIsClear = false;
     gameIsOver = false;
-    levelClear = false;
-    gameOver = false;
-    animPlaying = true;
+    levelClear(engine()) = false;
+    gameOver(engine()) = false;
+    animPlaying(engine()) = true;
     if (timerObj) timerObj->setActive(timedLevel);
     if (Levelnumber_text) Levelnumber_text->setActive(!timedLevel);
 }
 
 void GamePlayControl::onFrame() {
-    if (animatedMission && animPlaying) return;
-    if (timedLevel && !gameOver && !levelClear) {
+    if (animatedMission && animPlaying(engine())) return;
+    if (timedLevel && !gameOver(engine()) && !levelClear(engine())) {
         levelTime -= time().deltaTime();
         if (levelTime <= 0.0f) {
             levelTime = 0.0f;
-            gameOver = true;
+            gameOver(engine()) = true;
         }
         setText(timer, timerText(levelTime));
     }
     // A flag is reacted to once; the first one seen decides, and a tie counts as a game over.
-    if (gameOver && !gameIsOver && !levelIsClear) {
+    if (gameOver(engine()) && !gameIsOver && !levelIsClear) {
         gameIsOver = true;
         GameOver();
     }
-    if (levelClear && !gameOver && !levelIsClear && !gameIsOver) {
+    if (levelClear(engine()) && !gameOver(engine()) && !levelIsClear && !gameIsOver) {
         logInfo("LevelClear");
         levelIsClear = true;
         LevelClear();
@@ -147,8 +143,9 @@ void GamePlayControl::onFrame() {
 void GamePlayControl::GameOver() {
     setVolume(0.0f);
     if (menuManager && gameOverPanel) menuManager->ChangeMenu(*gameOverPanel);
-    setText(total_counts_text_Gameover, std::to_string(store().getInt("Money")));
-    setText(Level_completed_counts_Gameover, std::to_string(store().getInt("Levels_completed")) + "/42");
+    const Progress progress(store());
+    setText(total_counts_text_Gameover, std::to_string(progress.coins()));
+    setText(Level_completed_counts_Gameover, progress.levelsCompletedText());
     time().setTimeScale(frozenTimeScale);
     showAd();
 }
@@ -159,24 +156,19 @@ void GamePlayControl::LevelClear() {
 
 Routine GamePlayControl::levelClearRoutine() {
     co_await seconds(1.0f);
-    StoredSettings& s = store();
-    setText(total_counts_text_LevelClear, std::to_string(s.getInt("Money")));
-    const int page = s.getInt("level_selected");
+    Progress progress(store());
+    setText(total_counts_text_LevelClear, std::to_string(progress.coins()));
+    const int page = progress.selectedPage();
     logInfo("level selected is = " + std::to_string(page));
-    if (page >= 0 && page <= 13) {
-        const std::string stageKey = "stage" + std::to_string(page + 1);
-        if (page == 2) logInfo("stage 3 is = " + std::to_string(s.getInt("stage3")));
-        if (s.getInt(stageKey) < level_int) {
-            s.setInt("Money", addCoins(s.getInt("Money"), LevelPrice));
-            s.setInt(stageKey, level_int);
-        }
-        Next_Level_Bool = level_int < 3;
+    if (Progress::isPage(page)) {
+        if (page == 2) logInfo("stage 3 is = " + std::to_string(progress.stage(2)));
+        progress.payLevelReward(page, level_int, LevelPrice);
+        Next_Level_Bool = level_int < Progress::levelsPerPage;
         if (page == 2) logInfo(std::string("next is = ") + (Next_Level_Bool ? "True" : "False"));
-        const int index = runningSceneIndex();
-        if (s.getInt("Levels_completed") < index) s.setInt("Levels_completed", index);
+        progress.noteLevelCompleted(runningSceneIndex());
     }
-    setText(total_counts_text_LevelClear, std::to_string(s.getInt("Money")));
-    setText(Level_completed_counts_LevelClear, std::to_string(s.getInt("Levels_completed")) + "/42");
+    setText(total_counts_text_LevelClear, std::to_string(progress.coins()));
+    setText(Level_completed_counts_LevelClear, progress.levelsCompletedText());
     setVolume(0.0f);
     if (menuManager && levelClearPanel) menuManager->ChangeMenu(*levelClearPanel);
     showAd();
@@ -188,8 +180,9 @@ void GamePlayControl::Pause() {
     if (menuManager && pausePanel) menuManager->ChangeMenu(*pausePanel);
     time().setTimeScale(frozenTimeScale);
     showAd();
-    if (runningSceneIndex() != 1) setText(total_counts_text_Pause, std::to_string(store().getInt("Money")));
-    setText(Level_completed_counts_pause, std::to_string(store().getInt("Levels_completed")) + "/42");
+    const Progress progress(store());
+    if (runningSceneIndex() != 1) setText(total_counts_text_Pause, std::to_string(progress.coins()));
+    setText(Level_completed_counts_pause, progress.levelsCompletedText());
 }
 
 void GamePlayControl::Resume() {
@@ -216,20 +209,20 @@ void GamePlayControl::ChangeControls() {
     case 1:
         controls = 2;
         setButtonIcon(tiltT);
-        VehicleSettings::tiltSteering = false;
-        VehicleSettings::steeringWheel = true;
+        VehicleSettings::of(engine()).tiltSteering = false;
+        VehicleSettings::of(engine()).steeringWheel = true;
         break;
     case 2:
         controls = 3;
         setButtonIcon(arrowT);
-        VehicleSettings::tiltSteering = true;
-        VehicleSettings::steeringWheel = false;
+        VehicleSettings::of(engine()).tiltSteering = true;
+        VehicleSettings::of(engine()).steeringWheel = false;
         break;
     case 3:
         controls = 1;
         setButtonIcon(steerWheelT);
-        VehicleSettings::tiltSteering = false;
-        VehicleSettings::steeringWheel = false;
+        VehicleSettings::of(engine()).tiltSteering = false;
+        VehicleSettings::of(engine()).steeringWheel = false;
         break;
     default:
         break;

@@ -18,15 +18,16 @@
 class GamePlayControl : public Behaviour {
 public:
     // Process-wide gameplay flags.
-    static bool levelClear;
-    static bool gameOver;
-    static bool animPlaying;
-
-    /**
-     * The level's opening animation has ended (AnimationControl's end-of-opening hooks): clears
-     * `animPlaying`, so that a level with `animatedMission` runs its countdown and reacts to the flags.
-     */
-    static void openingEnded(Engine& engine);
+    /** The gameplay flags, shared by every behaviour of a level; they live in the engine's slot store. */
+    struct Flags {
+        bool levelClear = false;
+        bool gameOver = false;
+        bool animPlaying = false;
+    };
+    static Flags& flags(Engine& engine);
+    static bool& levelClear(Engine& engine) { return flags(engine).levelClear; }
+    static bool& gameOver(Engine& engine) { return flags(engine).gameOver; }
+    static bool& animPlaying(Engine& engine) { return flags(engine).animPlaying; }
 
     /** The time scale under the pause, game-over and level-clear panels: the float nearest 1e-7, not 0. */
     static constexpr float frozenTimeScale = 1e-7f;

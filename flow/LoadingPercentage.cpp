@@ -1,3 +1,13 @@
 #include "flow/LoadingPercentage.h"
 
-std::shared_ptr<AsyncLoad> LoadingPercentage::async;
+#include "platform/runtime/Engine.h"
+
+namespace {
+struct LoadingPercentageLoad {
+    std::shared_ptr<AsyncLoad> load;
+};
+} // namespace
+
+std::shared_ptr<AsyncLoad>& LoadingPercentage::async(Engine& engine) {
+    return engine.slots.get<LoadingPercentageLoad>().load;
+}

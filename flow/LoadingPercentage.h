@@ -7,8 +7,9 @@
 
 class LoadingPercentage : public LoadingPercentage1 {
 public:
-    static std::shared_ptr<AsyncLoad> async;
+    /** The process-wide pending load of this class (the engine's slot store). */
+    static std::shared_ptr<AsyncLoad>& async(Engine& engine);
 
 protected:
-    const std::shared_ptr<AsyncLoad>& watched() const override { return async; }
+    const std::shared_ptr<AsyncLoad>& watched() const override { return async(engine()); }
 };

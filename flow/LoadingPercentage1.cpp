@@ -31,5 +31,5 @@ void LoadingPercentage1::onFrame() {
 }
 
 const std::shared_ptr<AsyncLoad>& LoadingPercentage1::watched() const {
-    return TaptoContinue::async1;
+    return TaptoContinue::async1(engine());
 }

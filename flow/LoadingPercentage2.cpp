@@ -1,3 +1,13 @@
 #include "flow/LoadingPercentage2.h"
 
-std::shared_ptr<AsyncLoad> LoadingPercentage2::async;
+#include "platform/runtime/Engine.h"
+
+namespace {
+struct LoadingPercentage2Load {
+    std::shared_ptr<AsyncLoad> load;
+};
+} // namespace
+
+std::shared_ptr<AsyncLoad>& LoadingPercentage2::async(Engine& engine) {
+    return engine.slots.get<LoadingPercentage2Load>().load;
+}

@@ -3,7 +3,15 @@
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
 
-std::shared_ptr<AsyncLoad> TaptoContinue::async1;
+namespace {
+struct TaptoContinueLoad {
+    std::shared_ptr<AsyncLoad> load;
+};
+} // namespace
+
+std::shared_ptr<AsyncLoad>& TaptoContinue::async1(Engine& engine) {
+    return engine.slots.get<TaptoContinueLoad>().load;
+}
 
 void TaptoContinue::describe(Describer& d) {
     d.field("LoadingScreen", LoadingScreen);
@@ -11,6 +19,6 @@ void TaptoContinue::describe(Describer& d) {
 }
 
 void TaptoContinue::LoadMenu() {
-    async1 = engine().service<SceneManager>().loadAsync(1);
+    async1(engine()) = engine().service<SceneManager>().loadAsync(1);
     if (LoadingScreen) LoadingScreen->setIsOpen(true);
 }

@@ -10,7 +10,8 @@
 class TaptoContinue : public Behaviour {
 public:
     /** The load started by the last LoadMenu; kept after its scene has gone. */
-    static std::shared_ptr<AsyncLoad> async1;
+    /** The process-wide pending load of this class (the engine's slot store). */
+    static std::shared_ptr<AsyncLoad>& async1(Engine& engine);
 
     Ref<Menu1> LoadingScreen;
 

@@ -19,5 +19,5 @@ void TriggerGameOver::onContact(const Contact& contact) {
 }
 
 void TriggerGameOver::GameOverCall() {
-    GamePlayControl::gameOver = true;
+    GamePlayControl::gameOver(engine()) = true;
 }

@@ -14,5 +14,5 @@ void TriggerGameOverBoat::onContact(const Contact& contact) {
 }
 
 void TriggerGameOverBoat::GameOverCall() {
-    GamePlayControl::gameOver = true;
+    GamePlayControl::gameOver(engine()) = true;
 }

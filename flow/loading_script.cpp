@@ -4,7 +4,9 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Image.h"
 
-Ref<loading_script> loading_script::instance;
+Ref<loading_script>& loading_script::instance(Engine& engine) {
+    return engine.slots.get<Ref<loading_script>>();
+}
 
 void loading_script::describe(Describer& d) {
     d.field("Filler", Filler);
@@ -12,7 +14,7 @@ void loading_script::describe(Describer& d) {
 }
 
 void loading_script::onCreate() {
-    instance = *this;
+    instance(engine()) = *this;
 }
 
 void loading_script::Assigning(int levelNumber) {

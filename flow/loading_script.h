@@ -10,7 +10,8 @@
 class loading_script : public Behaviour {
 public:
     /** The overlay made last; nothing in the game reads it. */
-    static Ref<loading_script> instance;
+    /** The process-wide slot of this class (the engine's slot store). */
+    static Ref<loading_script>& instance(Engine& engine);
 
     Ref<SceneObject> Filler;
     std::shared_ptr<AsyncLoad> Async;

@@ -3,8 +3,11 @@
 #include "platform/audio/Audio.h"
 #include "platform/runtime/Engine.h"
 #include "platform/store/StoredSettings.h"
+#include "progress/Progress.h"
 
-Ref<musicandsound> musicandsound::instance;
+Ref<musicandsound>& musicandsound::instance(Engine& engine) {
+    return engine.slots.get<Ref<musicandsound>>();
+}
 
 void musicandsound::describe(Describer& d) {
     d.field("myAudio_source", myAudio_source);
@@ -12,10 +15,10 @@ void musicandsound::describe(Describer& d) {
 }
 
 void musicandsound::onStart() {
-    instance = this;
+    instance(engine()) = this;
     myAudio_source = object().get<AudioSource>();
 }
 
 void musicandsound::Sound_on_andOff() {
-    engine().service<Audio>().setListenerVolume(store().getInt("musicbool") == 1 ? 1.0f : 0.0f);
+    engine().service<Audio>().setListenerVolume(Progress(store()).soundVolume());
 }

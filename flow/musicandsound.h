@@ -7,7 +7,8 @@
 
 class musicandsound : public Behaviour {
 public:
-    static Ref<musicandsound> instance;
+    /** The process-wide slot of this class (the engine's slot store). */
+    static Ref<musicandsound>& instance(Engine& engine);
 
     /** The audio source on its own object, looked up before the first frame. */
     Ref<AudioSource> myAudio_source;

@@ -1,10 +1,10 @@
 #include "flow/testmanager.h"
 
-#include "flow/Coins.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
+#include "progress/Progress.h"
 
 void testmanager::describe(Describer& d) {
     d.field("Next_btn", Next_btn);
@@ -40,17 +40,13 @@ void testmanager::Change_menu(int i) {
 void testmanager::Level_clear() {
     Change_menu(1);
     StoredSettings& s = store();
-    const int page = s.getInt("level_selected");
+    const int page = Progress(s).selectedPage();
     if (page == 1) {
         if (s.getInt("stage2") < level_int) s.setInt("stage2", level_int);
         if (Garage_btn) Garage_btn->setActive(true);
         if (Next_btn) Next_btn->setActive(s.getInt("stage2") < 3);
     } else if (page == 0) {
-        if (s.getInt("stage1") < level_int) {
-            logInfo("over here");
-            s.setInt("Money", addCoins(s.getInt("Money"), LevelPrice));
-            s.setInt("stage1", level_int);
-        }
+        if (Progress(s).payLevelReward(0, level_int, LevelPrice)) logInfo("over here");
         if (Garage_btn) Garage_btn->setActive(true);
         if (Next_btn) Next_btn->setActive(level_int < 3);
         logInfo(std::to_string(s.getInt("stage1")));

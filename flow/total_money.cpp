@@ -2,6 +2,7 @@
 
 #include "platform/store/StoredSettings.h"
 
+#include "progress/Progress.h"
 #include <string>
 
 void total_money::describe(Describer& d) {
@@ -13,5 +14,5 @@ void total_money::onStart() {
 }
 
 void total_money::onFrame() {
-    if (mytext) mytext->text = std::to_string(store().getInt("Money"));
+    if (mytext) mytext->text = std::to_string(Progress(store()).coins());
 }

@@ -1,15 +1,15 @@
 #include "game/GameCommands.h"
 
 #include "flow/GamePlayControl.h"
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
 
 #include <fmt/format.h>
 
 namespace {
-bool& gameplayFlag(const ScenarioRunner&, const std::string& name) {
-    if (name == "levelClear") return GamePlayControl::levelClear;
-    if (name == "gameOver") return GamePlayControl::gameOver;
-    if (name == "animPlaying") return GamePlayControl::animPlaying;
+bool& gameplayFlag(ScenarioRunner& runner, const std::string& name) {
+    if (name == "levelClear") return GamePlayControl::levelClear(runner.engine());
+    if (name == "gameOver") return GamePlayControl::gameOver(runner.engine());
+    if (name == "animPlaying") return GamePlayControl::animPlaying(runner.engine());
     throw ScenarioError("unknown gameplay flag " + name + " (levelClear, gameOver or animPlaying)");
 }
 } // namespace

@@ -4,3 +4,5 @@
 class Registry;
 
 void registerGame(Registry& registry);
+/** The engine's own types and every game behaviour: what a run of the game knows. */
+void registerAllTypes(Registry& registry);

@@ -40,7 +40,7 @@ void AnimationControl::FinishAnimation() {
     setShown(Camera2, "Camera2", true);
     setShown(Camera1, "Camera1", false);
     showGameplayPanel();
-    ::GamePlayControl::openingEnded(engine());
+    ::GamePlayControl::animPlaying(engine()) = false; // the opening has ended: the countdown may start
 }
 
 void AnimationControl::valetMissionFunction() {
@@ -52,5 +52,5 @@ void AnimationControl::valetMissionFunction() {
     setShown(Camera1, "Camera1", false);
     showGameplayPanel();
     time().setTimeScale(1.0f);
-    ::GamePlayControl::openingEnded(engine());
+    ::GamePlayControl::animPlaying(engine()) = false; // the opening has ended: the countdown may start
 }

@@ -3,12 +3,17 @@
 #include "platform/adservices/AdPanelView.h"
 #include "platform/adservices/LocalInterstitialService.h"
 #include "platform/adservices/LocalRewardedVideoService.h"
+#include "platform/content/ContentReader.h"
 #include "platform/runtime/Engine.h"
 
 AdServices::AdServices(Engine& engine)
     : EngineService(engine), video_(std::make_unique<LocalRewardedVideoService>(*this)),
       interstitial_(std::make_unique<LocalInterstitialService>(*this)) {
-    settings_ = AdSettings::load(engine.contentDir() + "/settings/ads.json", &settingsProblem_);
+    const ContentReader& content = engine.content();
+    const std::string file = "settings/ads.json";
+    std::string text, error;
+    const bool read = content.readText(file, text, error);
+    settings_ = AdSettings::fromText(read ? &text : nullptr, content.displayName(file), &settingsProblem_);
     if (!settingsProblem_.empty()) engine.log.warning("ads: " + settingsProblem_);
 }
 

@@ -42,6 +42,8 @@ public:
     enum class Mode { Scripted, Timed };
 
     explicit AdServices(Engine& engine);
+
+    int order() const override { return ServiceOrder::ads; }
     ~AdServices() override;
 
     RewardedVideoService& rewardedVideo();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -25,13 +26,20 @@ void readSeconds(const nlohmann::json& doc, const char* key, double& out, std::s
 } // namespace
 
 AdSettings AdSettings::load(const std::string& path, std::string* problem, const Environment& env) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fromText(nullptr, path, problem, env);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return fromText(&text, path, problem, env);
+}
+
+AdSettings AdSettings::fromText(const std::string* text, const std::string& path, std::string* problem,
+                                const Environment& env) {
     AdSettings s;
     std::string why;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!text) {
         why = "cannot read " + path;
     } else {
-        const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
         if (doc.is_discarded() || !doc.is_object()) {
             why = path + ": expected an object of ad settings";
         } else {

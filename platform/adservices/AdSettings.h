@@ -8,7 +8,7 @@
 //      "readyDelaySeconds": 2.0, "adSeconds": 5.0}
 //
 //     std::string problem;
-//     AdSettings s = AdSettings::load(engine.contentDir() + "/settings/ads.json", &problem);
+//     AdSettings s = AdSettings::load("/tmp/ads.json", &problem);        // or fromText() of a content file
 #pragma once
 
 #include <functional>
@@ -28,6 +28,9 @@ struct AdSettings {
      * Reads `path` and applies the environment overrides. A missing or malformed file leaves the ids empty
      * (unless the environment gives them) and says why in `problem`.
      */
+    /** The settings from a settings file's text (`where` names it in messages); empty text: the defaults. */
+    static AdSettings fromText(const std::string* text, const std::string& where, std::string* problem = nullptr,
+                               const Environment& env = {});
     static AdSettings load(const std::string& path, std::string* problem = nullptr,
                            const Environment& env = {});
 };

@@ -18,6 +18,7 @@ class Animator;
 class Animation : public EngineService {
 public:
     explicit Animation(Engine& engine);
+    int order() const override { return ServiceOrder::anim; }
     ~Animation() override;
 
     void animate() override;

@@ -1,8 +1,8 @@
 #include "platform/audio/Audio.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/OpenAlAudioBackend.h"
 #include "platform/audio/SilentAudioBackend.h"
+#include "platform/content/ContentReader.h"
 #include "platform/runtime/Engine.h"
 
 #include <algorithm>
@@ -40,7 +40,7 @@ void Audio::setListenerVolume(float volume) {
 }
 
 std::string Audio::clipFolder() const {
-    return engine().contentDir() + "/audio";
+    return "audio";
 }
 
 AudioClipHandle Audio::clip(std::string_view name) {
@@ -50,11 +50,11 @@ AudioClipHandle Audio::clip(std::string_view name) {
     if (!isResourceName(name)) {
         engine().log.warning(fmt::format("audio: \"{}\" is not a clip name", name));
     } else {
+        const ContentReader& content = engine().content();
         const std::string path = clipFolder() + "/" + std::string(name) + ".wav";
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec)) {
-            std::string why;
-            loaded = AudioClip::load(path, std::string(name), &why);
+        std::string bytes, why;
+        if (content.exists(path) && content.readText(path, bytes, why)) {
+            loaded = AudioClip::fromBytes(bytes, content.displayName(path), std::string(name), &why);
             if (!loaded) engine().log.warning("audio: " + why);
         }
     }
@@ -72,13 +72,6 @@ void Audio::useBackend(std::unique_ptr<AudioBackend> backend) {
         backend_->release(s.first);
     backend_ = std::move(backend);
     backend_->setListenerVolume(listenerVolume_);
-}
-
-bool Audio::useSpeakers(std::string* error) {
-    auto speakers = OpenAlAudioBackend::open(error);
-    if (!speakers) return false;
-    useBackend(std::move(speakers));
-    return true;
 }
 
 SilentAudioBackend* Audio::recorder() {

@@ -6,7 +6,8 @@
 //     AudioClipHandle chime = audio.clip("checkpointclip");  // content/audio/checkpointclip.wav, or nullptr
 //     source.playOneShot(chime);
 //
-// The backend is the silent recorder unless the app asks for speakers (useSpeakers()); tests and the
+// The backend is the silent recorder unless the app hands it another one (useBackend(): the
+// windowed app opens OpenAL speakers, platform/audio/openal/); tests and the
 // scenario runner read what was played from recorder(). Voices run on real time: once per frame, in the
 // drawing step, the backend advances by the frame's unscaled duration and playing sources hand it their
 // current volume, pitch and loop, so a behaviour may simply assign `source.pitch` every frame.
@@ -29,6 +30,7 @@ class SilentAudioBackend;
 class Audio : public EngineService {
 public:
     explicit Audio(Engine& engine);
+    int order() const override { return ServiceOrder::audio; }
     ~Audio() override;
 
     // ---- The listener ----
@@ -45,13 +47,13 @@ public:
     /** Makes `clip` a built-in resource under its own name (clips made in code, tests). */
     void addClip(AudioClipHandle clip);
     /** Folder of the built-in clips. */
+    /** The content folder of the built-in clips ("audio"). */
     std::string clipFolder() const;
 
     // ---- The backend ----
     AudioBackend& backend() { return *backend_; }
     void useBackend(std::unique_ptr<AudioBackend> backend);
     /** Plays through OpenAL from now on; false (staying on the current backend) when no device opens. */
-    bool useSpeakers(std::string* error = nullptr);
     /** The silent backend's record of plays, or nullptr when another backend is in use. */
     SilentAudioBackend* recorder();
 

@@ -22,6 +22,9 @@ public:
     AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples);
 
     /** Reads a sound file; nullptr with the reason in `error` when it can't. */
+    /** A clip from the bytes of a sound file (WAV, FLAC, OGG, ...), as the content reader gives them. */
+    static std::shared_ptr<AudioClip> fromBytes(const std::string& bytes, const std::string& where,
+                                                const std::string& name, std::string* error = nullptr);
     static std::shared_ptr<AudioClip> load(const std::string& path, const std::string& name,
                                            std::string* error = nullptr);
 

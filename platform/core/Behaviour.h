@@ -36,6 +36,7 @@ class Describer;
 class SceneObject;
 class Transform;
 class Engine;
+class World;
 class Clock;
 class StoredSettings;
 class Routine;
@@ -88,7 +89,9 @@ public:
     // ---- State ----
     SceneObject& object() const { return *object_; }
     Transform& transform() const;
+    /** The engine that runs this behaviour (defined by the runtime, which every behaviour links). */
     Engine& engine() const;
+    World& world() const;
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
@@ -112,7 +115,7 @@ public:
     void stopAllRoutines();
 
 private:
-    friend class Engine;
+    friend class World;
     friend class SceneObject;
     friend class Registry;
 

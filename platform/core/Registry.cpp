@@ -1,5 +1,7 @@
 #include "platform/core/Registry.h"
 
+#include "platform/core/World.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -110,6 +112,9 @@ bool callOperation(Behaviour& b, std::string_view name, const OpArg& arg, std::s
             return false;
         }
     }
-    op.call(b, given);
+    if (!b.world().guard(b, name, [&] { op.call(b, given); })) {
+        if (error) *error = b.typeName() + "." + std::string(name) + " threw";
+        return false;
+    }
     return true;
 }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-Scene::Scene(Engine& engine, std::string name, int buildIndex, Kind kind)
-    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex), kind_(kind) {}
+Scene::Scene(World& world, std::string name, int buildIndex, Kind kind)
+    : world_(world), name_(std::move(name)), buildIndex_(buildIndex), kind_(kind) {}
 
 Scene::~Scene() {
     // Children before parents is not needed: objects don't touch each other when freed.

@@ -12,18 +12,21 @@
 #include <vector>
 
 class Engine;
+class World;
 class SceneObject;
 
 class Scene {
 public:
     enum class Kind { Live, Kept, Templates };
 
-    Scene(Engine& engine, std::string name, int buildIndex, Kind kind);
+    Scene(World& world, std::string name, int buildIndex, Kind kind);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    Engine& engine() const { return engine_; }
+    World& world() const { return world_; }
+    /** The engine that runs this scene (defined by the runtime). */
+    Engine& engine() const;
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
     Kind kind() const { return kind_; }
@@ -44,7 +47,7 @@ public:
     void collectObjects(std::vector<SceneObject*>& out) const;
 
 private:
-    friend class Engine;
+    friend class World;
     friend class SceneObject;
 
     void addRoot(SceneObject& o);
@@ -54,7 +57,7 @@ private:
     /** Removes and frees `o` and its subtree (no lifecycle calls: the engine made those). */
     void erase(SceneObject& o);
 
-    Engine& engine_;
+    World& world_;
     std::string name_;
     int buildIndex_;
     Kind kind_;

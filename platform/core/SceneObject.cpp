@@ -2,7 +2,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/World.h"
 
 #include <algorithm>
 
@@ -11,8 +11,8 @@ SceneObject::SceneObject(Scene& scene, std::string objectName)
 
 SceneObject::~SceneObject() = default;
 
-Engine& SceneObject::engine() const {
-    return scene_->engine();
+World& SceneObject::world() const {
+    return scene_->world();
 }
 
 void SceneObject::refreshActiveInHierarchy(std::vector<SceneObject*>& changed) {
@@ -30,7 +30,7 @@ void SceneObject::setActive(bool on) {
     activeSelf_ = on;
     std::vector<SceneObject*> changed;
     refreshActiveInHierarchy(changed);
-    if (!changed.empty() && scene_->isLive() && scene_->isAttached()) engine().activationChanged(changed);
+    if (!changed.empty() && scene_->isLive() && scene_->isAttached()) world().activationChanged(changed);
 }
 
 void SceneObject::setParent(SceneObject* newParent, bool keepWorldPlacement) {
@@ -66,7 +66,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPlacement) {
     }
     std::vector<SceneObject*> changed;
     refreshActiveInHierarchy(changed);
-    if (!changed.empty() && scene_->isLive() && scene_->isAttached()) engine().activationChanged(changed);
+    if (!changed.empty() && scene_->isLive() && scene_->isAttached()) world().activationChanged(changed);
 }
 
 int SceneObject::siblingIndex() const {
@@ -135,12 +135,11 @@ Behaviour& SceneObject::add(const TypeInfo& type) {
     ref.object_ = this;
     ref.type_ = &type;
     behaviours_.push_back(std::move(b));
-    if (scene_->isLive() && scene_->isAttached() && activeInHierarchy_ && !destroying_)
-        engine().awaken(*this);
+    if (scene_->isLive() && scene_->isAttached() && activeInHierarchy_ && !destroying_) world().awaken(*this);
     return ref;
 }
 
-const TypeInfo& typeInfoFor(Engine& engine, const std::type_info& type, std::unique_ptr<Behaviour> (*make)(),
+const TypeInfo& typeInfoFor(World& world, const std::type_info& type, std::unique_ptr<Behaviour> (*make)(),
                             bool hasFrame, bool hasPhysicsStep) {
-    return engine.typeInfoFor(type, make, hasFrame, hasPhysicsStep);
+    return world.typeInfoFor(type, make, hasFrame, hasPhysicsStep);
 }

@@ -22,6 +22,8 @@
 #include "platform/core/Transform.h"
 
 class Scene;
+class World;
+class Engine;
 struct TypeInfo;
 
 class SceneObject : public Trackable {
@@ -35,6 +37,8 @@ public:
     Transform transform{*this};
 
     Scene& scene() const { return *scene_; }
+    World& world() const;
+    /** The engine that runs this object (defined by the runtime). */
     Engine& engine() const;
 
     bool activeSelf() const { return activeSelf_; }
@@ -79,7 +83,7 @@ public:
 
 private:
     friend class Scene;
-    friend class Engine;
+    friend class World;
 
     void refreshActiveInHierarchy(std::vector<SceneObject*>& changed);
     template <class T> T* findInSubtree(bool includeInactive) const;
@@ -142,8 +146,8 @@ template <class T> void SceneObject::getAllInChildren(std::vector<T*>& out, bool
 /** Records on `type` which pointer-event hooks its class overrides (Registry.h, where TypeInfo is whole). */
 void notePointerHooks(const TypeInfo& type, unsigned bits);
 
-// Defined in Engine.h, which knows the registry.
-const TypeInfo& typeInfoFor(Engine& engine, const std::type_info& type, std::unique_ptr<Behaviour> (*make)(),
+// Defined with World, which knows the registry.
+const TypeInfo& typeInfoFor(World& world, const std::type_info& type, std::unique_ptr<Behaviour> (*make)(),
                             bool hasFrame, bool hasPhysicsStep);
 
 template <class T> constexpr bool overridesFrame() {
@@ -169,7 +173,7 @@ template <class T> constexpr unsigned pointerHooksOf() {
 template <class T> T& SceneObject::add() {
     static_assert(std::is_base_of_v<Behaviour, T>, "only behaviours can be added to a scene object");
     const TypeInfo& type = typeInfoFor(
-        engine(), typeid(T), []() -> std::unique_ptr<Behaviour> { return std::make_unique<T>(); },
+        world(), typeid(T), []() -> std::unique_ptr<Behaviour> { return std::make_unique<T>(); },
         overridesFrame<T>(), overridesPhysicsStep<T>());
     notePointerHooks(type, pointerHooksOf<T>());
     return static_cast<T&>(add(type));

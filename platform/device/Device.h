@@ -33,6 +33,7 @@ struct ScreenshotRequest {
 class Device : public EngineService {
 public:
     explicit Device(Engine& engine);
+    int order() const override { return ServiceOrder::device; }
     ~Device() override;
 
     /** Windowed runs act on the outside world; headless ones (the default) only record. */

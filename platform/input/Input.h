@@ -56,6 +56,7 @@ struct Touch {
 class Input : public EngineService {
 public:
     explicit Input(Engine& engine);
+    int order() const override { return ServiceOrder::input; }
 
     // ---- Keys ----
     /** The key went down in this frame. */

@@ -670,7 +670,7 @@ bool PhysicsWorld::quietFor(const SceneObject& o) const {
 namespace {
 /** Calls `hook` on every live behaviour of `o`, re-checking each (and `alive`) before its call. */
 template <class Hook>
-void callBehaviours(SceneObject& o, const Hook& hook, const std::function<bool()>& alive) {
+void callBehaviours(SceneObject& o, const char* what, const Hook& hook, const std::function<bool()>& alive) {
     std::vector<Ref<Behaviour>> targets;
     targets.reserve(o.behaviours().size());
     for (const auto& b : o.behaviours())
@@ -678,7 +678,7 @@ void callBehaviours(SceneObject& o, const Hook& hook, const std::function<bool()
     for (Ref<Behaviour>& r : targets) {
         if (!alive()) return;
         Behaviour* b = r.get();
-        if (b && b->isActiveAndEnabled()) hook(*b);
+        if (b && b->isActiveAndEnabled()) b->world().guard(*b, what, [&] { hook(*b); });
     }
 }
 } // namespace
@@ -692,7 +692,7 @@ void PhysicsWorld::sendTrigger(Collider& self, SceneObject* selfBody, Collider& 
         SceneObject* o = r.get();
         if (!o || !alive() || quietFor(*o)) continue;
         callBehaviours(
-            *o,
+            *o, enter ? "onTriggerEnter" : "onTriggerLeave",
             [&](Behaviour& b) {
                 if (enter)
                     b.onTriggerEnter(*otherRef);
@@ -732,7 +732,7 @@ void PhysicsWorld::sendContact(Collider& self, Collider& other, const glm::vec3&
         SceneObject* o = r.get();
         if (!o || !alive() || quietFor(*o)) continue;
         callBehaviours(
-            *o, [&](Behaviour& b) { b.onContact(contact); }, alive);
+            *o, "onContact", [&](Behaviour& b) { b.onContact(contact); }, alive);
     }
 }
 

@@ -51,6 +51,7 @@ struct RaycastHit {
 class PhysicsWorld : public EngineService {
 public:
     explicit PhysicsWorld(Engine& engine);
+    int order() const override { return ServiceOrder::physics; }
     ~PhysicsWorld() override;
 
     glm::vec3 gravity() const { return gravity_; }

@@ -4,7 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/runtime/Engine.h"
-#include "platform/content/ContentFolder.h"
+#include "platform/content/ContentReader.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <algorithm>
@@ -34,15 +34,21 @@ bool TerrainCollider::loadGrid(std::vector<float>& out, int& cols, int& rows) {
         out.assign(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(cols) * std::max(rows, 0));
         return true;
     }
-    if (!ContentFolder::isContentPath(heightsFile)) {
+    if (!ContentReader::isContentPath(heightsFile)) {
         logWarning(
             fmt::format("{}: TerrainCollider heightsFile \"{}\" must be a path inside the content folder",
                         object().path(), heightsFile));
         return false;
     }
-    const ContentFolder content(engine().contentDir());
+    const ContentReader& content = engine().content();
+    std::string bytes, error;
+    if (!content.readText(heightsFile, bytes, error)) {
+        logWarning(fmt::format("{}: TerrainCollider cannot read {}", object().path(), error));
+        return false;
+    }
     int w = 0, h = 0, channels = 0;
-    stbi_us* pixels = stbi_load_16(content.fullPath(heightsFile).c_str(), &w, &h, &channels, 1);
+    stbi_us* pixels = stbi_load_16_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                               static_cast<int>(bytes.size()), &w, &h, &channels, 1);
     if (!pixels) {
         logWarning(fmt::format("{}: TerrainCollider cannot read {}: {}", object().path(),
                                content.displayName(heightsFile), stbi_failure_reason()));

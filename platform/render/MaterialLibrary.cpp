@@ -1,10 +1,9 @@
 #include "platform/render/MaterialLibrary.h"
 
+#include "platform/content/ContentReader.h"
 #include "platform/runtime/Engine.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace {
 // Inline materials in the library file need no references, so reading them needs no resolver.
@@ -24,21 +23,19 @@ private:
 MaterialLibrary::MaterialLibrary(Engine& engine) : EngineService(engine) {}
 
 std::string MaterialLibrary::path() const {
-    return engine().contentDir() + "/materials.json";
+    return engine().content().displayName("materials.json");
 }
 
 void MaterialLibrary::ensureLoaded() {
     if (loaded_) return;
     loaded_ = true;
-    std::ifstream in(path(), std::ios::binary);
-    if (!in) {
+    std::string text, error;
+    if (!engine().content().readText("materials.json", text, error)) {
         problem_ = "cannot read " + path();
         engine().log.warning("materials: " + problem_);
         return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!loadFromText(text.str(), path())) engine().log.warning("materials: " + problem_);
+    if (!loadFromText(text, path())) engine().log.warning("materials: " + problem_);
 }
 
 bool MaterialLibrary::loadFromText(const std::string& text, const std::string& where) {

@@ -18,6 +18,7 @@
 class MaterialLibrary : public EngineService {
 public:
     explicit MaterialLibrary(Engine& engine);
+    int order() const override { return ServiceOrder::assets; }
 
     /** The material named `name`, or nullptr when the library has none of that name. */
     MaterialHandle find(std::string_view name);

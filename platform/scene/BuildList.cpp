@@ -1,13 +1,13 @@
 #include "platform/scene/BuildList.h"
 
-#include "platform/content/ContentFolder.h"
+#include "platform/content/ContentReader.h"
 
 #include <fmt/format.h>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 
-bool BuildList::read(const std::string& jsonText, const ContentFolder& content, const std::string& fileName,
+bool BuildList::read(const std::string& jsonText, const ContentReader& content, const std::string& fileName,
                      std::vector<std::string>& problems) {
     const std::size_t before = problems.size();
     std::vector<BuildEntry> entries = parse(jsonText, content, fileName, problems);
@@ -19,7 +19,7 @@ bool BuildList::read(const std::string& jsonText, const ContentFolder& content, 
     return true;
 }
 
-std::vector<BuildEntry> BuildList::parse(const std::string& jsonText, const ContentFolder& content,
+std::vector<BuildEntry> BuildList::parse(const std::string& jsonText, const ContentReader& content,
                                          const std::string& fileName, std::vector<std::string>& problems) {
     auto problem = [&](const std::string& where, const std::string& what) {
         problems.push_back(fmt::format("{}: {}{}{}", fileName, where, where.empty() ? "" : ": ", what));
@@ -27,7 +27,7 @@ std::vector<BuildEntry> BuildList::parse(const std::string& jsonText, const Cont
 
     nlohmann::json json;
     std::string error;
-    if (!ContentFolder::parseJson(jsonText, fileName, json, error)) {
+    if (!ContentReader::parseJson(jsonText, fileName, json, error)) {
         problems.push_back(error);
         return {};
     }
@@ -90,7 +90,7 @@ std::vector<BuildEntry> BuildList::parse(const std::string& jsonText, const Cont
             else
                 byIndex[entry.index] = i;
         }
-        if (!ContentFolder::isContentPath(entry.file))
+        if (!ContentReader::isContentPath(entry.file))
             problem(named + ".file",
                     fmt::format("\"{}\" is not a path inside the content folder", entry.file));
         else if (!content.exists(entry.file))

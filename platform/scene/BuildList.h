@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-class ContentFolder;
+class ContentReader;
 
 struct BuildEntry {
     int index = -1; // -1: reached by name only
@@ -31,10 +31,10 @@ struct BuildEntry {
 class BuildList {
 public:
     /** Reads and checks the list; on any problem (one line each in `problems`) the list stays as it was. */
-    bool read(const std::string& jsonText, const ContentFolder& content, const std::string& fileName,
+    bool read(const std::string& jsonText, const ContentReader& content, const std::string& fileName,
               std::vector<std::string>& problems);
     /** The entries that could be read, even from a list with problems (each added to `problems`). */
-    static std::vector<BuildEntry> parse(const std::string& jsonText, const ContentFolder& content,
+    static std::vector<BuildEntry> parse(const std::string& jsonText, const ContentReader& content,
                                          const std::string& fileName, std::vector<std::string>& problems);
 
     const std::vector<BuildEntry>& entries() const { return entries_; }

@@ -6,7 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/runtime/Engine.h"
-#include "platform/content/ContentFolder.h"
+#include "platform/content/ContentReader.h"
 #include "platform/scene/SceneManager.h"
 
 #include <algorithm>
@@ -175,7 +175,7 @@ public:
                 throw FieldError(fmt::format("expected {}, got {}", referenceForms, shown(value)));
         } else if (value.is_object() && value.contains("prefab")) {
             const Json& p = value["prefab"];
-            if (value.size() != 1 || !p.is_string() || !ContentFolder::isContentPath(p.get<std::string>()))
+            if (value.size() != 1 || !p.is_string() || !ContentReader::isContentPath(p.get<std::string>()))
                 throw FieldError("expected {\"prefab\": \"a path inside the content folder\"}, got " +
                                  shown(value));
             ref->prefab = p.get<std::string>();
@@ -226,7 +226,7 @@ bool SceneBuilder::planScene(const std::string& jsonText, const std::string& fil
     scopes_.back()->file = fileName;
     Json json;
     std::string error;
-    if (!ContentFolder::parseJson(jsonText, fileName, json, error)) {
+    if (!ContentReader::parseJson(jsonText, fileName, json, error)) {
         problem(error, "", "");
         return false;
     }
@@ -265,7 +265,7 @@ const Json* SceneBuilder::prefabRoot(const std::string& path, const std::string&
                                      const std::string& where) {
     auto cached = prefabs_.find(path);
     if (cached != prefabs_.end()) return &cached->second["objects"][0];
-    const ContentFolder& content = manager_.content();
+    const ContentReader& content = manager_.content();
     const std::string prefabFile = content.displayName(path);
     std::string text, error;
     if (!content.readText(path, text, error)) {
@@ -273,7 +273,7 @@ const Json* SceneBuilder::prefabRoot(const std::string& path, const std::string&
         return nullptr;
     }
     Json json;
-    if (!ContentFolder::parseJson(text, prefabFile, json, error)) {
+    if (!ContentReader::parseJson(text, prefabFile, json, error)) {
         problem(error, "", "");
         return nullptr;
     }
@@ -349,7 +349,7 @@ std::unique_ptr<SceneBuilder::PlanNode> SceneBuilder::planInclude(const Json& j,
                                                                   const std::string& spot) {
     const std::string& file = scopes_[scope]->file;
     const Json& p = j["prefab"];
-    if (!p.is_string() || !ContentFolder::isContentPath(p.get<std::string>())) {
+    if (!p.is_string() || !ContentReader::isContentPath(p.get<std::string>())) {
         problem(file, spot, "prefab: expected a path inside the content folder, got " + shown(p));
         return nullptr;
     }

@@ -1,9 +1,9 @@
 #include "platform/scene/SceneLoader.h"
 
+#include "platform/core/Registry.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/AsyncLoad.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/ui/Image.h"
 
 std::shared_ptr<AsyncLoad> SceneLoader::load(std::string_view name) {
     SceneManager& scenes = engine().service<SceneManager>();
@@ -27,8 +27,17 @@ std::shared_ptr<AsyncLoad> SceneLoader::load(std::string_view name) {
 
 void SceneLoader::showProgress() {
     if (!screen_ || !load_) return;
-    if (SceneObject* fill = screen_->findChild("Bar/Fill"))
-        if (Image* image = fill->get<Image>()) image->fillAmount = load_->progress();
+    SceneObject* fill = screen_->findChild("Bar/Fill");
+    if (!fill) return;
+    // The bar is whatever widget on "Bar/Fill" has a float "fillAmount" (an image): set by name, so the
+    // loader needs to know nothing of widgets.
+    for (const auto& b : fill->behaviours()) {
+        FieldAccess field{};
+        if (findField(*b, "fillAmount", field) && field.type == fieldTypeOf<float>()) {
+            *static_cast<float*>(field.pointer) = load_->progress();
+            return;
+        }
+    }
 }
 
 void SceneLoader::endOfFrame() {

@@ -21,6 +21,7 @@ class SceneObject;
 class SceneLoader : public EngineService {
 public:
     explicit SceneLoader(Engine& engine) : EngineService(engine) {}
+    int order() const override { return ServiceOrder::scenes; }
 
     /** Starts loading the scene `name` behind the loading screen; the pending load, or nullptr when refused.
      */

@@ -34,7 +34,7 @@ struct SceneManager::Pending {
     std::unique_ptr<SceneBuilder> builder; // declared after the scene it builds, so it goes first
 };
 
-SceneManager::SceneManager(Engine& engine) : EngineService(engine), content_(engine.contentDir()) {}
+SceneManager::SceneManager(Engine& engine) : EngineService(engine), content_(engine.content()) {}
 
 SceneManager::~SceneManager() {
     if (pending_) {

@@ -26,11 +26,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/content/ContentReader.h"
 #include "platform/core/Ref.h"
 #include "platform/runtime/EngineService.h"
 #include "platform/scene/AsyncLoad.h"
 #include "platform/scene/BuildList.h"
-#include "platform/content/ContentFolder.h"
 
 class Engine;
 class Scene;
@@ -41,6 +41,7 @@ class SceneManager : public EngineService {
 public:
     /** Reads <contentDir>/build.json lazily, on first use. */
     explicit SceneManager(Engine& engine);
+    int order() const override { return ServiceOrder::scenes; }
     ~SceneManager() override;
 
     // ---- The build list ----
@@ -94,7 +95,7 @@ public:
     bool checkAll(std::vector<std::string>& problems);
 
     // ---- Used by SceneBuilder ----
-    const ContentFolder& content() const { return content_; }
+    const ContentReader& content() const { return content_; }
     /** loadTemplate for builders: problems are added to `problems`. */
     SceneObject* templateFor(const std::string& prefabPath, std::vector<std::string>& problems);
 
@@ -120,7 +121,7 @@ private:
     void failPending(const std::vector<std::string>& problems);
     void refuse(const std::vector<std::string>& problems, std::string* error);
 
-    ContentFolder content_;
+    const ContentReader& content_;
     mutable BuildList list_;
     mutable bool listRead_ = false;
     std::string listPath_ = "build.json";

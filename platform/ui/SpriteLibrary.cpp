@@ -6,9 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include "platform/content/ContentReader.h"
 #include "platform/core/Log.h"
 
-SpriteLibrary::SpriteLibrary(std::string folder, Log& log) : folder_(std::move(folder)), log_(log) {}
+SpriteLibrary::SpriteLibrary(const ContentReader& content, std::string folder, Log& log)
+    : content_(content), folder_(std::move(folder)), log_(log) {}
 
 bool SpriteLibrary::isValidName(std::string_view name) {
     if (name.empty() || name.size() > 200 || name.front() == '.') return false;
@@ -22,12 +24,13 @@ bool SpriteLibrary::isValidName(std::string_view name) {
 
 void SpriteLibrary::readDeclarations() {
     declarationsRead_ = true;
-    const std::filesystem::path path = std::filesystem::path(folder_) / "sprites.json";
-    std::ifstream in(path);
-    if (!in) return;
-    const Json j = Json::parse(in, nullptr, false);
+    const std::string relative = folder_ + "/sprites.json";
+    const std::string path = content_.displayName(relative);
+    std::string text, error;
+    if (!content_.readText(relative, text, error)) return;
+    const Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
-        log_.warning(fmt::format("{}: not a JSON object of sprites; no declared sprites", path.string()));
+        log_.warning(fmt::format("{}: not a JSON object of sprites; no declared sprites", path));
         return;
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -37,7 +40,7 @@ void SpriteLibrary::readDeclarations() {
             !(*size)[0].is_number() || !(*size)[1].is_number() || (*size)[0].get<float>() < 0.0f ||
             (*size)[1].get<float>() < 0.0f) {
             log_.warning(fmt::format("{}: sprite \"{}\" needs a valid name and \"size\": [width, height]",
-                                     path.string(), it.key()));
+                                     path, it.key()));
             continue;
         }
         declared_[it.key()] = glm::vec2((*size)[0].get<float>(), (*size)[1].get<float>());
@@ -53,11 +56,15 @@ Sprite SpriteLibrary::find(std::string_view name, std::string* problem) {
     }
     auto asset = std::make_shared<SpriteAsset>();
     asset->name = std::string(name);
-    const std::string file = (std::filesystem::path(folder_) / (asset->name + ".png")).string();
+    const std::string relative = folder_ + "/" + asset->name + ".png";
+    const std::string file = content_.displayName(relative);
     int w = 0, h = 0, channels = 0;
-    if (stbi_info(file.c_str(), &w, &h, &channels)) {
+    std::string bytes, error;
+    if (content_.exists(relative) && content_.readText(relative, bytes, error) &&
+        stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w,
+                              &h, &channels)) {
         asset->size = glm::vec2(static_cast<float>(w), static_cast<float>(h));
-        asset->file = file;
+        asset->file = relative;
     } else {
         if (!declarationsRead_) readDeclarations();
         auto d = declared_.find(name);

@@ -17,11 +17,12 @@
 #include "platform/ui/Sprite.h"
 
 class Log;
+class ContentReader;
 
 class SpriteLibrary {
 public:
-    /** Sprites of `folder` (normally CONTENT/sprites); problems are written to `log`. */
-    SpriteLibrary(std::string folder, Log& log);
+    /** Sprites of the content folder `folder` ("sprites"); problems are written to `log`. */
+    SpriteLibrary(const ContentReader& content, std::string folder, Log& log);
 
     /** The sprite `name`, or no sprite (with the reason in `problem` when given). */
     Sprite find(std::string_view name, std::string* problem = nullptr);
@@ -34,6 +35,7 @@ public:
 private:
     void readDeclarations();
 
+    const ContentReader& content_;
     std::string folder_;
     Log& log_;
     bool declarationsRead_ = false;

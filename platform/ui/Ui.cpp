@@ -31,7 +31,7 @@ void Ui::setScreenSize(glm::vec2 size) {
 
 SpriteLibrary& Ui::sprites() {
     if (!sprites_)
-        sprites_ = std::make_unique<SpriteLibrary>(engine().contentDir() + "/sprites", engine().log);
+        sprites_ = std::make_unique<SpriteLibrary>(engine().content(), "sprites", engine().log);
     return *sprites_;
 }
 
@@ -218,7 +218,7 @@ template <class F> static void deliver(SceneObject* target, unsigned hook, F&& c
         if ((b->typeInfo().pointerHooks & hook) && b->isActiveAndEnabled()) receivers.emplace_back(b.get());
     for (const Ref<Behaviour>& r : receivers) {
         Behaviour* b = r.get();
-        if (keep && b && b->isActiveAndEnabled()) call(*b);
+        if (keep && b && b->isActiveAndEnabled()) b->world().guard(*b, "pointer event", [&] { call(*b); });
     }
 }
 

@@ -56,6 +56,7 @@ struct UiHit {
 class Ui : public EngineService {
 public:
     explicit Ui(Engine& engine);
+    int order() const override { return ServiceOrder::ui; }
     ~Ui() override;
 
     // ---- Settings ----

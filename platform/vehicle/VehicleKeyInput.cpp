@@ -24,7 +24,7 @@ void VehicleKeyInput::onFrame() {
     in.throttle = held(Key::Up, Key::W) - held(Key::Down, Key::S);
     in.steer = held(Key::Right, Key::D) - held(Key::Left, Key::A);
     in.brake = keys.keyHeld(Key::Space) ? 1.0f : 0.0f;
-    if (VehicleSettings::tiltSteering) {
+    if (VehicleSettings::of(engine()).tiltSteering) {
         const float x = keys.tilt().x;
         if (std::fabs(x) > tiltDeadZone) in.steer += std::clamp(x * tiltSensitivity, -1.0f, 1.0f);
     }

@@ -1,4 +1,7 @@
 #include "platform/vehicle/VehicleSettings.h"
 
-bool VehicleSettings::tiltSteering = false;
-bool VehicleSettings::steeringWheel = false;
+#include "platform/runtime/Engine.h"
+
+VehicleSettings& VehicleSettings::of(Engine& engine) {
+    return engine.slots.get<VehicleSettings>();
+}

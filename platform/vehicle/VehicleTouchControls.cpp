@@ -17,9 +17,9 @@ void VehicleTouchControls::describe(Describer& d) {
 }
 
 void VehicleTouchControls::onFrame() {
-    const bool tilt = VehicleSettings::tiltSteering;
-    const bool wheelMode = VehicleSettings::steeringWheel && !tilt;
-    const bool buttonMode = !VehicleSettings::steeringWheel && !tilt;
+    const bool tilt = VehicleSettings::of(engine()).tiltSteering;
+    const bool wheelMode = VehicleSettings::of(engine()).steeringWheel && !tilt;
+    const bool buttonMode = !VehicleSettings::of(engine()).steeringWheel && !tilt;
     if (left) left->object().setActive(buttonMode);
     if (right) right->object().setActive(buttonMode);
     if (wheel) wheel->object().setActive(wheelMode);

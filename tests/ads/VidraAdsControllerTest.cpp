@@ -8,6 +8,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
+#include "tests/support/TestEngine.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,7 +24,7 @@ const char* adsScene = R"({"objects": [{"name": "Ads", "components": [
 const char* levelScene = R"({"objects": [{"name": "Level"}]})";
 
 struct VidraAdsControllerTest : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
     AdServices& ads = engine.service<AdServices>();
     LocalRewardedVideoService& video = ads.localRewardedVideo();
     LocalInterstitialService& interstitials = ads.localInterstitial();
@@ -40,11 +41,11 @@ struct VidraAdsControllerTest : ::testing::Test {
     void start(const char* text = adsScene) {
         load(text);
         engine.runFrame(1.0f / 60.0f);
-        ASSERT_TRUE(VidraAdsController::instance);
-        ASSERT_TRUE(Admob_Controler::instance);
+        ASSERT_TRUE(VidraAdsController::instance(engine));
+        ASSERT_TRUE(Admob_Controler::instance(engine));
     }
     void frame() { engine.runFrame(1.0f / 60.0f); }
-    int32_t money() const { return const_cast<Engine&>(engine).store().getInt("Money"); }
+    int32_t money() const { return const_cast<TestEngine&>(engine).store().getInt("Money"); }
     int linesSaying(const std::string& text) const {
         return static_cast<int>(std::count_if(engine.log.lines().begin(), engine.log.lines().end(),
                                               [&](const LogLine& l) { return l.text == text; }));
@@ -63,10 +64,10 @@ TEST_F(VidraAdsControllerTest, IdsComeFromTheAdSettingsWhenTheSceneLeavesThemEmp
     const AdSettings& settings = ads.settings();
     EXPECT_EQ(video.gameId(), settings.rewardedVideoGameId);
     EXPECT_FALSE(video.testMode());
-    EXPECT_EQ(VidraAdsController::instance->VidraAdID, settings.rewardedVideoGameId);
+    EXPECT_EQ(VidraAdsController::instance(engine)->VidraAdID, settings.rewardedVideoGameId);
     EXPECT_EQ(interstitials.appId(), settings.interstitialAppId);
-    ASSERT_TRUE(Admob_Controler::instance->interstitial);
-    EXPECT_EQ(Admob_Controler::instance->interstitial->adUnitId(), settings.interstitialAdUnitId);
+    ASSERT_TRUE(Admob_Controler::instance(engine)->interstitial);
+    EXPECT_EQ(Admob_Controler::instance(engine)->interstitial->adUnitId(), settings.interstitialAdUnitId);
 }
 
 TEST_F(VidraAdsControllerTest, IdsNamedByTheSceneWin) {
@@ -75,7 +76,7 @@ TEST_F(VidraAdsControllerTest, IdsNamedByTheSceneWin) {
         {"type": "Admob_Controler", "fields": {"appId": "scene-app", "interstitialID": "scene-unit"}}]}]})");
     EXPECT_EQ(video.gameId(), "scene-game");
     EXPECT_EQ(interstitials.appId(), "scene-app");
-    EXPECT_EQ(Admob_Controler::instance->interstitial->adUnitId(), "scene-unit");
+    EXPECT_EQ(Admob_Controler::instance(engine)->interstitial->adUnitId(), "scene-unit");
 }
 
 TEST_F(VidraAdsControllerTest, AFinishedVideoPaysExactly1000AndTheOthersOnlyLog) {
@@ -100,7 +101,7 @@ TEST_F(VidraAdsControllerTest, AFinishedVideoPaysExactly1000AndTheOthersOnlyLog)
         ads.setScriptedReady(true);
         ads.setScriptedResult(c.result);
         video.clearCalls();
-        VidraAdsController::instance->ShowRewardVideoAd("rewardedVideo");
+        VidraAdsController::instance(engine)->ShowRewardVideoAd("rewardedVideo");
         ASSERT_EQ(video.calls().size(), 2u);
         EXPECT_EQ(video.calls()[1].kind, Call::Kind::Show);
         EXPECT_EQ(video.calls()[1].placement, std::optional<std::string>("rewardedVideo"));
@@ -120,7 +121,7 @@ TEST_F(VidraAdsControllerTest, AVideoThatIsNotReadyIsSilentlyNotShown) {
     engine.store().setInt("Money", 70);
     finishInterstitialLoad(); // an interstitial is there, but a rewarded video never falls back to it
     video.clearCalls();
-    VidraAdsController::instance->ShowRewardVideoAd("rewardedVideo");
+    VidraAdsController::instance(engine)->ShowRewardVideoAd("rewardedVideo");
     for (int i = 0; i < 3; ++i)
         frame();
     ASSERT_EQ(video.calls().size(), 1u);
@@ -136,7 +137,7 @@ TEST_F(VidraAdsControllerTest, FullScreenAdPrefersAReadyVideoOfTheDefaultPlaceme
     finishInterstitialLoad();
     ads.setScriptedReady(true);
     video.clearCalls();
-    VidraAdsController::instance->ShowVidraAd("");
+    VidraAdsController::instance(engine)->ShowVidraAd("");
     ASSERT_EQ(video.calls().size(), 2u);
     EXPECT_EQ(video.calls()[0].kind, Call::Kind::IsReady);
     EXPECT_FALSE(video.calls()[0].placement.has_value()) << "the empty text means the default placement";
@@ -149,11 +150,11 @@ TEST_F(VidraAdsControllerTest, FullScreenAdPrefersAReadyVideoOfTheDefaultPlaceme
     // The interstitial stays loaded and unasked.
     EXPECT_EQ(interstitials.shownCount(), 0);
     EXPECT_EQ(interstitials.createdCount(), 1);
-    EXPECT_TRUE(Admob_Controler::instance->interstitial->isLoaded());
+    EXPECT_TRUE(Admob_Controler::instance(engine)->interstitial->isLoaded());
 
     // A named zone is asked about by its name.
     video.clearCalls();
-    VidraAdsController::instance->ShowVidraAd("pause");
+    VidraAdsController::instance(engine)->ShowVidraAd("pause");
     EXPECT_EQ(video.calls()[0].placement, std::optional<std::string>("pause"));
 }
 
@@ -161,11 +162,11 @@ TEST_F(VidraAdsControllerTest, FallbackShowsThenRequestsThenShowsTheNewInterstit
     start();
     EXPECT_EQ(interstitials.loadCount(), 1) << "requested at the start";
     finishInterstitialLoad();
-    std::shared_ptr<InterstitialAd> first = Admob_Controler::instance->interstitial;
+    std::shared_ptr<InterstitialAd> first = Admob_Controler::instance(engine)->interstitial;
     ASSERT_TRUE(first->isLoaded());
 
     // 1: no video is ready, so the loaded interstitial shows.
-    VidraAdsController::instance->ShowVidraAd("");
+    VidraAdsController::instance(engine)->ShowVidraAd("");
     EXPECT_EQ(interstitials.shownCount(), 1);
     EXPECT_TRUE(ads.panel().showing());
     EXPECT_EQ(ads.panel().kind(), AdPanel::Kind::Interstitial);
@@ -173,27 +174,27 @@ TEST_F(VidraAdsControllerTest, FallbackShowsThenRequestsThenShowsTheNewInterstit
     frame();
 
     // 2: it has been shown, so nothing shows and a new one is requested.
-    VidraAdsController::instance->ShowVidraAd("");
+    VidraAdsController::instance(engine)->ShowVidraAd("");
     EXPECT_EQ(interstitials.shownCount(), 1);
     EXPECT_FALSE(ads.panel().showing());
     EXPECT_EQ(interstitials.loadCount(), 2);
-    std::shared_ptr<InterstitialAd> second = Admob_Controler::instance->interstitial;
+    std::shared_ptr<InterstitialAd> second = Admob_Controler::instance(engine)->interstitial;
     EXPECT_NE(second, first);
     EXPECT_FALSE(static_cast<LocalInterstitialAd&>(*second).lastRequest().hasTargeting());
 
     // 3: once the new one has loaded, it shows.
     finishInterstitialLoad();
-    VidraAdsController::instance->ShowVidraAd("");
+    VidraAdsController::instance(engine)->ShowVidraAd("");
     EXPECT_EQ(interstitials.shownCount(), 2);
     EXPECT_EQ(interstitials.loadCount(), 2);
-    EXPECT_EQ(Admob_Controler::instance->interstitial, second);
+    EXPECT_EQ(Admob_Controler::instance(engine)->interstitial, second);
     EXPECT_EQ(video.shownCount(), 0);
 }
 
 TEST_F(VidraAdsControllerTest, TheFirstControllersSurviveAndLaterCopiesDestroyThemselves) {
     start();
-    Ref<VidraAdsController> firstVideo = VidraAdsController::instance;
-    Ref<Admob_Controler> firstInterstitial = Admob_Controler::instance;
+    Ref<VidraAdsController> firstVideo = VidraAdsController::instance(engine);
+    Ref<Admob_Controler> firstInterstitial = Admob_Controler::instance(engine);
     EXPECT_EQ(&firstVideo->object().scene(), &engine.keptScene());
     const auto initialisations = [this] {
         return std::count_if(video.calls().begin(), video.calls().end(),
@@ -214,15 +215,15 @@ TEST_F(VidraAdsControllerTest, TheFirstControllersSurviveAndLaterCopiesDestroyTh
     engine.findAll(fallbacks, true);
     EXPECT_EQ(videos.size(), 1u);
     EXPECT_EQ(fallbacks.size(), 1u);
-    EXPECT_EQ(VidraAdsController::instance, firstVideo);
-    EXPECT_EQ(Admob_Controler::instance, firstInterstitial);
+    EXPECT_EQ(VidraAdsController::instance(engine), firstVideo);
+    EXPECT_EQ(Admob_Controler::instance(engine), firstInterstitial);
     EXPECT_EQ(engine.findObject("/Ads"), &firstVideo->object());
     EXPECT_EQ(linesSaying("Destroying"), 1);
 
     // The kept controllers still serve the game.
     engine.store().setInt("Money", 5);
     ads.setScriptedReady(true);
-    VidraAdsController::instance->ShowRewardVideoAd("rewardedVideo");
+    VidraAdsController::instance(engine)->ShowRewardVideoAd("rewardedVideo");
     frame();
     EXPECT_EQ(money(), 1005);
 }

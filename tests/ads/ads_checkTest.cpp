@@ -2,13 +2,14 @@
 #include "game/register.h"
 #include "platform/runtime/Engine.h"
 #include "platform/store/StoredSettings.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 struct ads_checkTest : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
     ads_check* panel = nullptr;
 
     void SetUp() override {

@@ -1,13 +1,14 @@
-#include "platform/adservices/AdCommands.h"
+#include "platform/scenario/AdCommands.h"
 #include "platform/adservices/AdServices.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
 
 TEST(AdCommandsTest, ScriptsDecideReadinessAndTheNextResult) {
-    Engine engine;
+    TestEngine engine;
     ScenarioRunner runner(engine);
     registerAdCommands(runner);
     AdServices& ads = engine.service<AdServices>();
@@ -33,7 +34,7 @@ TEST(AdCommandsTest, ScriptsDecideReadinessAndTheNextResult) {
 }
 
 TEST(AdCommandsTest, ExpectationsCountWhatTheServicesShowedAndLoaded) {
-    Engine engine;
+    TestEngine engine;
     ScenarioRunner runner(engine);
     registerAdCommands(runner);
     AdServices& ads = engine.service<AdServices>();

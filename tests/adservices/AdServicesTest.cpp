@@ -10,6 +10,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/TestEngine.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,7 @@
 
 namespace {
 struct AdServicesTest : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
     AdServices& ads = engine.service<AdServices>();
     RewardedVideoService& video = ads.rewardedVideo();
     InterstitialService& interstitials = ads.interstitial();

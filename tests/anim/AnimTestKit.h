@@ -7,6 +7,7 @@
 #include "platform/anim/AnimationTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/runtime/Engine.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -62,7 +63,7 @@ struct AnimTestJournal : StateBehaviour {
 
 struct AnimTest : ::testing::Test {
     static constexpr float frame = 1.0f / 64.0f;
-    Engine engine;
+    TestEngine engine;
 
     AnimTest();
     /** Adds an Animator to `o` with `fields` (as a component's "fields" in a scene file) and brings it to

@@ -1,8 +1,9 @@
-#include "platform/audio/AudioCommands.h"
+#include "platform/scenario/AudioCommands.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -21,7 +22,7 @@ TEST(AudioCommandsTest, VolumeAndPlaysAreExpectedFromScripts) {
         {"expect played\n", ScenarioRunner::broken, "expect played CLIP [COUNT]"},
     };
     for (const auto& c : cases) {
-        Engine engine;
+        TestEngine engine;
         ScenarioRunner runner(engine);
         registerAudioCommands(runner);
         Audio& audio = engine.service<Audio>();

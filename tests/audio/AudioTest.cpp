@@ -2,6 +2,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/runtime/Engine.h"
+#include "tests/support/TestEngine.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ private:
 };
 
 struct AudioTest : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
     Audio& audio = engine.service<Audio>();
     SilentAudioBackend& silent = *audio.recorder();
 

@@ -1,4 +1,5 @@
 #include "platform/runtime/Engine.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ struct Probe : Behaviour {
 
 struct LifecycleTest : ::testing::Test {
     std::vector<std::string> journal; // outlives the engine, whose shutdown still reports
-    Engine engine;
+    TestEngine engine;
 
     // Builds objects in a detached scene so that, as with a scene file, everything exists before any call.
     Probe& probe(Scene& scene, const std::string& label, SceneObject* parent = nullptr, bool active = true) {

@@ -1,4 +1,5 @@
 #include "platform/runtime/Engine.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ struct SpecialMarker : Marker {};
 } // namespace
 
 TEST(Lookup, OwnAncestorsSubtreeAndScene) {
-    Engine engine;
+    TestEngine engine;
     SceneObject& root = engine.createObject("Root");
     SceneObject& mid = engine.createObject("Mid", &root);
     SceneObject& leaf = engine.createObject("Leaf", &mid);
@@ -39,7 +40,7 @@ TEST(Lookup, OwnAncestorsSubtreeAndScene) {
 }
 
 TEST(Lookup, ProcessWideSlotReadsAbsentOnceItsSceneHasGone) {
-    Engine engine;
+    TestEngine engine;
     auto scene = engine.makeScene("Menu", 0);
     SceneObject& o = scene->createObject("Controller");
     Marker& m = o.add<Marker>();

@@ -1,4 +1,5 @@
 #include "platform/runtime/Engine.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST(Transform, EulerRoundTripsIntoZeroTo360) {
 }
 
 TEST(Transform, WorldPlacementThroughRotatedScaledParents) {
-    Engine engine;
+    TestEngine engine;
     SceneObject& parent = engine.createObject("parent");
     parent.transform.setLocalPosition({10, 0, 0});
     parent.transform.setLocalEulerAngles({0, 90, 0});
@@ -53,7 +54,7 @@ TEST(Transform, WorldPlacementThroughRotatedScaledParents) {
 }
 
 TEST(Transform, ReparentingKeepsWorldPlacement) {
-    Engine engine;
+    TestEngine engine;
     SceneObject& a = engine.createObject("a");
     a.transform.setLocalPosition({5, 0, 0});
     a.transform.setLocalEulerAngles({0, 45, 0});

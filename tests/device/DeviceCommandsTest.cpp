@@ -1,7 +1,8 @@
-#include "platform/device/DeviceCommands.h"
+#include "platform/scenario/DeviceCommands.h"
 #include "platform/device/Device.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -23,7 +24,7 @@ TEST(DeviceCommandsTest, UrlAndScreenshotAreExpectedFromScripts) {
         {"expect screenshot \"x.png\" wide 1\n", ScenarioRunner::broken, ""},
     };
     for (const auto& c : cases) {
-        Engine engine;
+        TestEngine engine;
         ScenarioRunner runner(engine);
         registerDeviceCommands(runner);
         Device& device = engine.service<Device>();

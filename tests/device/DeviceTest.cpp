@@ -1,6 +1,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/PngWriter.h"
 #include "platform/runtime/Engine.h"
+#include "tests/support/TestEngine.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 
 namespace {
 struct DeviceTest : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
     Device& device = engine.service<Device>();
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("device-test-" + std::to_string(getpid()));

@@ -3,6 +3,7 @@
 #include "game/register.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
+#include "tests/support/TestEngine.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ const char* levelScene = R"({"objects": [
   {"name": "Level"}]})";
 
 struct EnvironmentTest : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
     void SetUp() override { registerGame(engine.registry); }
 
     void load(const char* text) {
@@ -48,8 +49,8 @@ void expectNear(const glm::vec3& actual, const glm::vec3& wanted) {
 
 TEST_F(EnvironmentTest, TheFirstEnvironmentIsKeptAndMovesBetweenItsTwoPlacements) {
     load(menuScene);
-    Ref<EnvironmentDontDestroy> first = EnvironmentDontDestroy::instance;
-    Ref<EffectSynching> effects = EffectSynching::instance;
+    Ref<EnvironmentDontDestroy> first = EnvironmentDontDestroy::instance(engine);
+    Ref<EffectSynching> effects = EffectSynching::instance(engine);
     ASSERT_TRUE(first);
     ASSERT_TRUE(effects);
     SceneObject& environment = first->object();
@@ -63,11 +64,11 @@ TEST_F(EnvironmentTest, TheFirstEnvironmentIsKeptAndMovesBetweenItsTwoPlacements
         SCOPED_TRACE(run);
         load(levelScene);
         ASSERT_TRUE(engine.findObject("/Level"));
-        EXPECT_EQ(EnvironmentDontDestroy::instance, first);
-        EXPECT_EQ(EffectSynching::instance, effects);
+        EXPECT_EQ(EnvironmentDontDestroy::instance(engine), first);
+        EXPECT_EQ(EffectSynching::instance(engine), effects);
         EXPECT_EQ(copies<EnvironmentDontDestroy>(), 1u);
         EXPECT_EQ(copies<EffectSynching>(), 1u);
-        EnvironmentDontDestroy::instance->LevelsPosition();
+        EnvironmentDontDestroy::instance(engine)->LevelsPosition();
         expectNear(environment.transform.position(), {0, 0, 0});
         expectNear(first->originalPosition, {0, 0, 250});
     }
@@ -77,10 +78,10 @@ TEST_F(EnvironmentTest, TheFirstEnvironmentIsKeptAndMovesBetweenItsTwoPlacements
 
     // Back in the main menu the hub's call puts it where it stood when the app started.
     load(menuScene);
-    EXPECT_EQ(EnvironmentDontDestroy::instance, first);
+    EXPECT_EQ(EnvironmentDontDestroy::instance(engine), first);
     EXPECT_EQ(copies<EnvironmentDontDestroy>(), 1u);
     EXPECT_EQ(copies<EffectSynching>(), 1u);
-    EnvironmentDontDestroy::instance->MainMenuPosition();
+    EnvironmentDontDestroy::instance(engine)->MainMenuPosition();
     expectNear(environment.transform.position(), {0, 0, 250});
     EXPECT_EQ(engine.findObject("/Environment"), &environment);
 }

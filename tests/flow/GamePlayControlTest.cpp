@@ -1,13 +1,14 @@
-#include "flow/Coins.h"
 #include "flow/GamePlayControl.h"
+#include "progress/Progress.h"
 
 #include <gtest/gtest.h>
 #include <limits>
 
 TEST(GamePlayControl, TimerShowsWholeMinutesAndSeconds) {
-    const std::pair<float, const char*> cases[] = {
-        {125.5f, "02:05"}, {59.9f, "00:59"}, {0.4f, "00:00"}, {0.0f, "00:00"}, {600.0f, "10:00"}, {6000.0f, "100:00"}};
-    for (const auto& [seconds, shown] : cases) EXPECT_EQ(GamePlayControl::timerText(seconds), shown) << seconds;
+    const std::pair<float, const char*> cases[] = {{125.5f, "02:05"}, {59.9f, "00:59"},  {0.4f, "00:00"},
+                                                   {0.0f, "00:00"},   {600.0f, "10:00"}, {6000.0f, "100:00"}};
+    for (const auto& [seconds, shown] : cases)
+        EXPECT_EQ(GamePlayControl::timerText(seconds), shown) << seconds;
 }
 
 TEST(Coins, BalanceSaturatesInsteadOfWrapping) {

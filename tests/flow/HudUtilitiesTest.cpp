@@ -7,13 +7,14 @@
 #include "platform/input/Input.h"
 #include "platform/runtime/Engine.h"
 #include "platform/store/StoredSettings.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 struct HudUtilitiesTest : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
     Input& input = engine.service<Input>();
     Device& device = engine.service<Device>();
 
@@ -104,20 +105,20 @@ TEST_F(HudUtilitiesTest, SoundIsOnOnlyWhileMusicboolReadsOne) {
     first.add<AudioSource>();
     first.add<musicandsound>();
     frame();
-    ASSERT_TRUE(musicandsound::instance);
-    EXPECT_EQ(musicandsound::instance->myAudio_source.get(), first.get<AudioSource>());
+    ASSERT_TRUE(musicandsound::instance(engine));
+    EXPECT_EQ(musicandsound::instance(engine)->myAudio_source.get(), first.get<AudioSource>());
 
     Audio& audio = engine.service<Audio>();
     const std::pair<int, float> cases[] = {{1, 1.0f}, {0, 0.0f}, {2, 0.0f}, {-1, 0.0f}, {1, 1.0f}};
     for (auto [stored, volume] : cases) {
         engine.store().setInt("musicbool", stored);
-        musicandsound::instance->Sound_on_andOff();
+        musicandsound::instance(engine)->Sound_on_andOff();
         EXPECT_FLOAT_EQ(audio.listenerVolume(), volume) << "musicbool " << stored;
     }
 
     // The slot holds the copy that started last.
     musicandsound& second = engine.createObject("Sound 2").add<musicandsound>();
     frame();
-    EXPECT_EQ(musicandsound::instance.get(), &second);
+    EXPECT_EQ(musicandsound::instance(engine).get(), &second);
     EXPECT_FALSE(second.myAudio_source);
 }

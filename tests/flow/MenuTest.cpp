@@ -5,6 +5,7 @@
 #include "game/register.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ const char* panelController = R"({"updateMode": "unscaled", "controller": {
       {"from": "Open", "to": "Hidden", "duration": 0.2, "conditions": [{"parameter": "isOpen", "is": false}]}]}]}})";
 
 struct MenuTest : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
     void SetUp() override { registerGame(engine.registry); }
 
     void load(const std::string& objects) {

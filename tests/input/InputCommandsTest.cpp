@@ -1,7 +1,8 @@
-#include "platform/input/InputCommands.h"
+#include "platform/scenario/InputCommands.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -14,7 +15,7 @@ struct EscapeCounter : Behaviour {
 } // namespace
 
 TEST(InputCommandsTest, KeyGoesDownInTheNextFrameAndTiltIsSet) {
-    Engine engine;
+    TestEngine engine;
     ScenarioRunner runner(engine);
     registerInputCommands(runner);
     EscapeCounter& counter = engine.createObject("Counter").add<EscapeCounter>();

@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 #include "platform/device/Device.h"
 #include "platform/runtime/Engine.h"
+#include "tests/support/TestEngine.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ struct KeyWatcher : Behaviour {
 };
 
 struct InputTest : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
     Input& input = engine.service<Input>();
     void frames(int n) {
         for (int i = 0; i < n; ++i)

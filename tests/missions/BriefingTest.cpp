@@ -1,8 +1,9 @@
-#include "game/register.h"
 #include "missions/MissionObjectiveText.h"
 #include "missions/TypeWriter.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Text.h"
+
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,12 +12,11 @@
 namespace {
 
 struct BriefingTest : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
     Text* text = nullptr;
     TypeWriter* writer = nullptr;
     MissionObjectiveText* mission = nullptr;
 
-    void SetUp() override { registerGame(engine.registry); }
     void frame(int n = 1) {
         for (int i = 0; i < n; ++i)
             engine.runFrame(1.0f / 60.0f);
@@ -119,7 +119,7 @@ TEST_F(BriefingTest, AnEmptyMessageLeavesTheWidgetEmpty) {
 
 TEST_F(BriefingTest, TextSetDuringTypingStaysAndTheRestFollowsIt) {
     briefing(0, "abc", true, true);
-    frame(); // "a"
+    frame();                          // "a"
     text->text = std::string(1, 'X'); // someone else writes the widget
     frame(4);
     EXPECT_EQ(text->text, "Xbc");

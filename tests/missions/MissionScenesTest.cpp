@@ -1,6 +1,5 @@
 #include "flow/GameMenuManager.h"
 #include "flow/GamePlayControl.h"
-#include "game/register.h"
 #include "missions/AnimationControl.h"
 #include "missions/CarHealthManager.h"
 #include "missions/CrowdController.h"
@@ -11,6 +10,8 @@
 #include "platform/physics/Contact.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
+
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -30,9 +31,8 @@ struct ContactProbe : Behaviour {
 };
 
 struct MissionScenesTest : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
 
-    void SetUp() override { registerGame(engine.registry); }
     void frame(int n = 1) {
         for (int i = 0; i < n; ++i)
             engine.runFrame(1.0f / 60.0f);
@@ -93,7 +93,7 @@ TEST_F(MissionScenesTest, DamageCountsOnlyHardHitsByEnemiesAndWarnsOnceWithoutAB
 }
 
 TEST_F(MissionScenesTest, AnimationControlSkipsEveryMissingReferenceWithOneWarningEach) {
-    GamePlayControl::animPlaying = true;
+    GamePlayControl::animPlaying(engine) = true;
     SceneObject& o = engine.createObject("Opening");
     auto& control = o.add<AnimationControl>();
     SceneObject& camera = engine.createObject("PlayCamera");
@@ -104,7 +104,7 @@ TEST_F(MissionScenesTest, AnimationControlSkipsEveryMissingReferenceWithOneWarni
     control.valetMissionFunction();
     control.valetMissionFunction();
     EXPECT_TRUE(camera.activeSelf());
-    EXPECT_FALSE(GamePlayControl::animPlaying);
+    EXPECT_FALSE(GamePlayControl::animPlaying(engine));
     for (const char* name : {"Camera1", "trafficCar", "OriginalCar", "valetObject", "gameMenuManager"})
         EXPECT_EQ(warnings(std::string("no ") + name + ";"), 1) << name;
     EXPECT_EQ(warnings("no Camera2"), 0);

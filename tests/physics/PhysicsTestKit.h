@@ -13,6 +13,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Engine.h"
+#include "tests/support/TestEngine.h"
 
 /** Writes "label enter OTHER" / "label leave OTHER" / "label contact OTHER" for every event it hears. */
 struct EventLog : Behaviour {
@@ -33,7 +34,7 @@ struct EventLog : Behaviour {
 };
 
 struct PhysicsTestKit : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
     std::vector<std::string> journal;
 
     PhysicsWorld& physics() { return engine.service<PhysicsWorld>(); }

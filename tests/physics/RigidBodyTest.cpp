@@ -1,4 +1,5 @@
 #include "tests/physics/PhysicsTestKit.h"
+#include "tests/support/TestEngine.h"
 
 #include <glm/geometric.hpp>
 
@@ -132,7 +133,7 @@ TEST_F(RigidBodyTest, MassBelowZeroIsRefusedAndWeighsOne) {
 
 TEST_F(RigidBodyTest, SameRunTwiceGivesTheSameNumbers) {
     auto run = [](std::vector<float>& out) {
-        Engine e;
+        TestEngine e;
         SceneObject& ground = e.createObject("Ground");
         ground.transform.setPosition({0, -0.5f, 0});
         ground.add<BoxCollider>().size = {40, 1, 40};

@@ -2,6 +2,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/runtime/Engine.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,7 +25,7 @@ void readFields(Engine& engine, Behaviour& b, const char* json) {
 }
 
 struct RendererTest : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
     MeshRenderer& renderer(const char* name) { return engine.createObject(name).add<MeshRenderer>(); }
 };
 } // namespace

@@ -1,4 +1,5 @@
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ struct RunnerProbe : Behaviour {
 };
 
 struct ScenarioRunnerTest : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
     ScenarioRunner runner{engine};
     std::ostringstream err;
     RunnerProbe* probe = nullptr;

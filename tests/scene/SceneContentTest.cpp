@@ -1,6 +1,7 @@
 // The content that ships: the worked example of docs/scenes.md and the committed build list and scenes.
 #include "game/register.h"
 #include "tests/scene/SceneTestKit.h"
+#include "tests/support/TestEngine.h"
 
 #include <fstream>
 #include <map>
@@ -72,7 +73,7 @@ TEST_F(SceneContentTest, TheDocsWorkedExampleLoadsAsDescribed) {
 // Some build-list scenes use behaviours that only the shoreline executable registers (the runner's demo);
 // `shoreline check` covers those. Everything else must build with the engine's and the game's types.
 TEST(SceneShippedContentTest, BuildListAndScenesAreValid) {
-    Engine engine;
+    TestEngine engine;
     registerGame(engine.registry);
     SceneManager& scenes = engine.service<SceneManager>();
     ASSERT_EQ(scenes.sceneCount(), 43);

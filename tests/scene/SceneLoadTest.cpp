@@ -1,4 +1,5 @@
 #include "tests/scene/SceneTestKit.h"
+#include "tests/support/TestEngine.h"
 #include <fmt/format.h>
 
 namespace {
@@ -265,7 +266,7 @@ TEST_F(SceneLoadTest, PendingLoadIsSlicedOverFramesEvenWithoutAMinimumTime) {
 TEST_F(SceneLoadTest, AnEngineThatGoesAwayMidLoadLeavesAFailedLoad) {
     std::shared_ptr<AsyncLoad> load;
     {
-        Engine other(makeOptions(content.path()));
+        TestEngine other(makeOptions(content.path()));
         other.registry.add<SceneTestProbe>("Probe");
         load = other.service<SceneManager>().loadAsync(1);
         other.runFrame(1.0f / 60.0f);

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -70,7 +71,7 @@ struct SceneTestProbe : Behaviour {
 
 struct SceneTest : ::testing::Test {
     SceneTestContent content;
-    Engine engine{makeOptions(content.path())};
+    TestEngine engine{makeOptions(content.path())};
     SceneManager& scenes = engine.service<SceneManager>();
 
     SceneTest();

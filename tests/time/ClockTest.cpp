@@ -1,4 +1,5 @@
 #include "platform/runtime/Engine.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ struct Timed : Behaviour {
 };
 
 struct ClockTest : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
     Timed* timed = nullptr;
     void SetUp() override {
         engine.registry.add<Timed>("Timed");
@@ -60,7 +61,7 @@ TEST_F(ClockTest, WaitsStretchUnderTinyScaleAndStopAtZero) {
     // Under 1e-7 a one-second wait takes ten million real seconds: 1000 frames of 10000 s.
     const Case cases[] = {{1.0f, 0.01f, 100}, {1e-7f, 10000.0f, 1000}, {0.0f, 1000.0f, -1}};
     for (const Case& c : cases) {
-        Engine e;
+        TestEngine e;
         Timed& t = e.createObject("t").add<Timed>();
         e.clock.setTimeScale(c.scale);
         t.callLater("Ping", 1.0f);

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/InputGroup.h"
 #include "platform/ui/ScrollView.h"
 

@@ -10,9 +10,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/TestEngine.h"
 
 struct UiFixture : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
     Ui& ui = engine.service<Ui>();
     SceneObject& canvas = makeCanvas();
 

@@ -15,6 +15,7 @@
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Ui.h"
 #include "tests/store/StoreTestFolder.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 struct Counter : Behaviour {
@@ -41,7 +42,7 @@ struct WidgetSceneTest : ::testing::Test {
             << R"({"Knob": {"size": [64, 48]}, "Broken": {"size": "big"}})";
         EngineOptions options;
         options.contentDir = folder.path();
-        engine = std::make_unique<Engine>(options);
+        engine = std::make_unique<TestEngine>(options);
         engine->registry.add<Counter>("Counter");
     }
     std::unique_ptr<Scene> build(const std::string& json, std::string& error) {
@@ -130,7 +131,7 @@ TEST(ImageFill, DrawnFillIsClampedToZeroToOne) {
                  {1.7f, 1.0f},
                  {std::numeric_limits<float>::quiet_NaN(), 0.0f},
                  {std::numeric_limits<float>::infinity(), 1.0f}};
-    Engine engine;
+    TestEngine engine;
     Image& image = engine.createObject("Filler").add<Image>();
     for (const Case& c : cases) {
         image.fillAmount = c.set;

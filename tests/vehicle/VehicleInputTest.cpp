@@ -54,7 +54,7 @@ TEST_F(VehicleInputTest, KeysAndTiltDriveTheCarOnItsOwnReader) {
             keys().releaseKey(k);
         for (Key k : c.held)
             keys().holdKey(k);
-        VehicleSettings::tiltSteering = c.tiltMode;
+        VehicleSettings::of(engine).tiltSteering = c.tiltMode;
         keys().setTilt({c.tiltX, 0, -1});
         const VehicleInput& in = applied();
         EXPECT_NEAR(in.throttle, c.throttle, 1e-5f);
@@ -101,8 +101,8 @@ TEST_F(VehicleInputTest, ControlModesShowTheirOwnControls) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        VehicleSettings::steeringWheel = c.wheel;
-        VehicleSettings::tiltSteering = c.tilt;
+        VehicleSettings::of(engine).steeringWheel = c.wheel;
+        VehicleSettings::of(engine).tiltSteering = c.tilt;
         seconds(1.0f / 60.0f);
         EXPECT_EQ(hud.findChild("Left")->activeSelf(), c.buttonsShown);
         EXPECT_EQ(hud.findChild("Right")->activeSelf(), c.buttonsShown);
@@ -116,7 +116,7 @@ TEST_F(VehicleInputTest, SteeringWheelTurnsWithTheFingerAndSpringsBack) {
     flatSand();
     spawnCar();
     SceneObject& hud = controls();
-    VehicleSettings::steeringWheel = true;
+    VehicleSettings::of(engine).steeringWheel = true;
     seconds(1.0f / 60.0f);
     auto& wheel = *hud.findChild("Wheel")->get<VehicleSteeringWheel>();
     // The wheel's centre is at (200, 190); grab it on its right-hand rim and go round counter-clockwise

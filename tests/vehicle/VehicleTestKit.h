@@ -14,18 +14,16 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "tests/support/TestEngine.h"
 
 /** A source of input that the test sets by hand. */
 struct Pedals : Behaviour {};
 
 struct VehicleTestKit : ::testing::Test {
-    Engine engine;
+    TestEngine engine;
     SceneObject* carObject = nullptr;
     VehicleController* car = nullptr;
     Pedals* pedals = nullptr;
-
-    void SetUp() override { VehicleSettings::tiltSteering = VehicleSettings::steeringWheel = false; }
-    void TearDown() override { VehicleSettings::tiltSteering = VehicleSettings::steeringWheel = false; }
 
     /** Flat ground tagged "Terrain", its top at y = 0, 1 km across. */
     SceneObject& flatSand() {

@@ -1,8 +1,8 @@
-#include "platform/anim/AnimCommands.h"
+#include "platform/scenario/AnimCommands.h"
 
 #include "platform/anim/Animator.h"
 #include "platform/core/SceneObject.h"
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
 
 #include <cmath>
 #include <fmt/format.h>

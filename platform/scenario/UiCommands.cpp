@@ -1,4 +1,4 @@
-#include "platform/ui/UiCommands.h"
+#include "platform/scenario/UiCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"

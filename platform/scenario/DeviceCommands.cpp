@@ -1,8 +1,8 @@
-#include "platform/device/DeviceCommands.h"
+#include "platform/scenario/DeviceCommands.h"
 
 #include "platform/device/Device.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
-#include "platform/runtime/InspectCommands.h"
+#include "platform/scenario/InspectCommands.h"
 
 #include "platform/core/SceneObject.h"
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
 
 #include <cmath>
 #include <fmt/format.h>

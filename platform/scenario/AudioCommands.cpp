@@ -1,9 +1,9 @@
-#include "platform/audio/AudioCommands.h"
+#include "platform/scenario/AudioCommands.h"
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
 
 #include <cmath>
 #include <fmt/format.h>

@@ -1,8 +1,8 @@
-#include "platform/input/InputCommands.h"
+#include "platform/scenario/InputCommands.h"
 
 #include "platform/input/Input.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
 
 #include <cerrno>
 #include <cmath>

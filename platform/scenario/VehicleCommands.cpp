@@ -1,7 +1,7 @@
-#include "platform/vehicle/VehicleCommands.h"
+#include "platform/scenario/VehicleCommands.h"
 
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
 #include "platform/vehicle/VehicleAutopilot.h"
 #include "platform/vehicle/VehicleController.h"
 

@@ -1,10 +1,10 @@
-#include "platform/adservices/AdCommands.h"
+#include "platform/scenario/AdCommands.h"
 
 #include "platform/adservices/AdServices.h"
 #include "platform/adservices/LocalInterstitialService.h"
 #include "platform/adservices/LocalRewardedVideoService.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 // The scenario runner's core commands and expectations, one small function each. docs/scenarios.md lists
 // them with their syntax; an engine module adds its own with one line in registerRunnerCommands() below.
-#include "platform/runtime/ScenarioRunner.h"
+#include "platform/scenario/ScenarioRunner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,17 +9,17 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/adservices/AdCommands.h"
-#include "platform/anim/AnimCommands.h"
-#include "platform/audio/AudioCommands.h"
-#include "platform/device/DeviceCommands.h"
-#include "platform/input/InputCommands.h"
-#include "platform/runtime/InspectCommands.h"
 #include "platform/runtime/Engine.h"
+#include "platform/scenario/AdCommands.h"
+#include "platform/scenario/AnimCommands.h"
+#include "platform/scenario/AudioCommands.h"
+#include "platform/scenario/DeviceCommands.h"
+#include "platform/scenario/InputCommands.h"
+#include "platform/scenario/InspectCommands.h"
+#include "platform/scenario/UiCommands.h"
+#include "platform/scenario/VehicleCommands.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
-#include "platform/ui/UiCommands.h"
-#include "platform/vehicle/VehicleCommands.h"
 
 using Args = ScenarioRunner::Args;
 

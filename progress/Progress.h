@@ -1,0 +1,66 @@
+// Progress: the player's stored progress and the rules on it, in one place for every game folder.
+//
+// The stored keys' names, the coin balance (additions saturate, they never wrap), the level reward rule,
+// the level count and the sound setting. It holds no behaviour and reads and writes only the stored
+// settings, so the level flow, the ad controller, the front end and the missions all sit above it.
+//
+//     Progress progress(store());
+//     progress.addCoins(1000);                        // a watched video pays
+//     if (progress.clearLevel(page, level_int, sceneIndex, LevelPrice)) ...  // paid the first time
+//     text = progress.levelsCompletedText();          // "7/42"
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class StoredSettings;
+
+/** The names of the stored keys, exactly as they are saved on the player's device. */
+struct ProgressKeys {
+    static constexpr const char* money = "Money";
+    static constexpr const char* levelsCompleted = "Levels_completed";
+    static constexpr const char* levelSelected = "level_selected";
+    static constexpr const char* musicBool = "musicbool";
+    /** "stage1" ... "stage14": the highest level cleared on page p is stored under stageKey(p). */
+    static std::string stageKey(int page);
+};
+
+/** `balance` + `amount`, held within the range of a stored value (so a reward near the limit saturates). */
+int32_t addCoins(int32_t balance, int64_t amount);
+
+class Progress {
+public:
+    /** Levels in the game: 14 pages of 3. */
+    static constexpr int levelCount = 42;
+    static constexpr int pageCount = 14;
+    static constexpr int levelsPerPage = 3;
+
+    explicit Progress(StoredSettings& store) : store_(store) {}
+
+    int coins() const;
+    /** Adds `amount` (negative to spend) to the balance, saturating at the stored value's range. */
+    void addCoins(int64_t amount);
+    int levelsCompleted() const;
+    /** "N/42": the levels-completed count as the HUD panels show it. */
+    std::string levelsCompletedText() const;
+    /** The page (0...13) the player chose, as stored; it may be out of range on a damaged store. */
+    int selectedPage() const;
+    static bool isPage(int page) { return page >= 0 && page < pageCount; }
+    int stage(int page) const;
+
+    /**
+     * The reward rule of a cleared level: when the page's stage is below `levelInt`, pays `reward` coins
+     * and raises the stage to `levelInt`; returns whether it paid. A page out of range pays nothing.
+     */
+    bool payLevelReward(int page, int levelInt, int reward);
+    /** "Levels_completed" rises to `sceneIndex` when it is below it. */
+    void noteLevelCompleted(int sceneIndex);
+
+    /** The sound setting: on while "musicbool" reads 1, off for any other value. */
+    bool soundOn() const;
+    /** The listener volume the sound setting asks for: 1 when on, 0 when off. */
+    float soundVolume() const { return soundOn() ? 1.0f : 0.0f; }
+
+private:
+    StoredSettings& store_;
+};

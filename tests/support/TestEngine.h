@@ -1,0 +1,38 @@
+// TestEngine: the one fixture that makes and steps an engine in tests.
+//
+// An Engine with every engine and game type registered, the source tree's content folder unless the test
+// names another, an in-memory store and the fixed seed; plus frame stepping with a fixed frame time.
+//
+//     TestEngine engine;                              // or TestEngine engine(options)
+//     engine.createObject("Player").add<MyBehaviour>();
+//     engine.runFrames(60);                           // one second at 1/60 s
+//     engine.runSeconds(2.5f);
+#pragma once
+
+#include "game/register.h"
+#include "platform/runtime/Engine.h"
+
+#include <cmath>
+
+inline EngineOptions testEngineOptions(EngineOptions options = {}) {
+    if (options.contentDir.empty()) options.contentDir = SHORELINE_TEST_CONTENT_DIR;
+    if (!options.registerTypes) options.registerTypes = registerAllTypes;
+    return options;
+}
+
+class TestEngine : public Engine {
+public:
+    static constexpr float frameTime = 1.0f / 60.0f;
+
+    explicit TestEngine(EngineOptions options = {}) : Engine(testEngineOptions(std::move(options))) {}
+
+    /** Runs `n` frames of `seconds` each. */
+    void runFrames(int n, float seconds = frameTime) {
+        for (int i = 0; i < n; ++i)
+            runFrame(seconds);
+    }
+    /** Runs frames of `step` until `seconds` have passed (rounded to whole frames). */
+    void runSeconds(float seconds, float step = frameTime) {
+        runFrames(static_cast<int>(std::lround(seconds / step)), step);
+    }
+};
