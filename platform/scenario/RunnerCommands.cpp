@@ -16,6 +16,7 @@
 #include "platform/scenario/DeviceCommands.h"
 #include "platform/scenario/InputCommands.h"
 #include "platform/scenario/InspectCommands.h"
+#include "platform/scenario/ObjectCommands.h"
 #include "platform/scenario/UiCommands.h"
 #include "platform/scenario/VehicleCommands.h"
 #include "platform/scene/SceneManager.h"
@@ -397,6 +398,7 @@ void registerRunnerCommands(ScenarioRunner& r) {
     registerInputCommands(r);
     registerDeviceCommands(r);
     registerAdCommands(r);
+    registerObjectCommands(r);
     registerInspectCommands(r);
     registerAnimCommands(r);
 }
