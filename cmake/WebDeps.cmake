@@ -40,7 +40,6 @@ web_library(PkgConfig::BULLET LIB libbullet.a INCLUDES ${web_include}/bullet)
 web_library(PkgConfig::STB LIB libstb.a INCLUDES ${web_include}/stb)
 web_library(TinyGLTF::TinyGLTF LIB libtinygltf.a INCLUDES ${web_include})
 set_target_properties(TinyGLTF::TinyGLTF PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::STB)
-web_library(PkgConfig::SNDFILE LIB libsndfile.a INCLUDES ${web_include})
 web_library(SDL2::SDL2 LIB libSDL2.a INCLUDES ${web_include}/SDL2)
 # Emscripten puts its own old SDL headers on the system path; SDL2's must come first, as a plain -I.
 set_target_properties(SDL2::SDL2 PROPERTIES SYSTEM OFF)

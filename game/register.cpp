@@ -2,11 +2,17 @@
 
 #include "ads/register.h"
 #include "flow/register.h"
+#include "missions/register.h"
 #include "platform/modules/PlatformTypes.h"
+#include "vehicles/register.h"
+#include "view/register.h"
 
 void registerGame(Registry& registry) {
     registerFlow(registry);
     registerAds(registry);
+    registerMissions(registry);
+    registerVehicles(registry);
+    registerView(registry);
 }
 
 void registerAllTypes(Registry& registry) {

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make pkg-config ccache clang-format
           libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libspdlog-dev libfmt-dev
-          libsdl2-dev libopenal-dev libsndfile1-dev libstb-dev libepoxy-dev
+          libsdl2-dev libopenal-dev libstb-dev libepoxy-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
           # The browser build and its test (scripts/web.sh): the compiler, the tools that unpack Debian's
           # sources and make SQLite's single file, and the browser.

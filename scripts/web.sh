@@ -6,7 +6,7 @@
 #   scripts/web.sh serve [PORT]   serves build/web/ on http://127.0.0.1:PORT/ (8080 unless given)
 #   scripts/web.sh test           builds, then runs the headless-browser test (tests/web/)
 #
-# The dependencies come from Debian only: Bullet, SQLite, SDL2 and libsndfile are compiled with emcc from
+# The dependencies come from Debian only: Bullet, SQLite and SDL2 are compiled with emcc from
 # their Debian source packages (apt-get source); the header-only libraries (nlohmann-json, glm, fmt,
 # spdlog), stb and tinygltf come from the installed Debian packages. Each is built once into
 # build/web-deps/prefix/ and kept there; delete build/web-deps/ to build them again. scripts/setup.sh
@@ -139,22 +139,6 @@ build_sdl2() {
   cmake --install "$b" >>"$b.log" 2>&1
 }
 
-build_sndfile() {
-  local s b=$deps/build/sndfile
-  s=$(source_of libsndfile)
-  rm -rf "$b"
-  # WAV and the other built-in formats only: no FLAC, Ogg, Opus or MPEG libraries.
-  emcmake cmake -S "$s" -B "$b" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DBUILD_SHARED_LIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
-    -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF -DENABLE_PACKAGE_CONFIG=OFF \
-    -DINSTALL_PKGCONFIG_MODULE=OFF -DINSTALL_MANPAGES=OFF >"$b.log" 2>&1 || {
-    tail -40 "$b.log" >&2
-    exit 1
-  }
-  cmake --build "$b" -j"$jobs" >>"$b.log" 2>&1 || { tail -40 "$b.log" >&2; exit 1; }
-  cmake --install "$b" >>"$b.log" 2>&1
-}
-
 deps() {
   need emcc
   need apt-get
@@ -165,7 +149,6 @@ deps() {
   step bullet 1
   step sqlite 1
   step sdl2 1
-  step sndfile 1
 }
 
 build() {

@@ -18,14 +18,16 @@ static void driveCommand(ScenarioRunner& r, const ScenarioRunner::Args& a) {
     if (!car) car = object.getInChildren<VehicleController>();
     if (!car) throw ScenarioError(fmt::format("drive: {} has no VehicleController", object.path()));
     Engine& engine = r.engine();
+    // Frames enough for the scaled time at the current time scale, and a cap so that a frozen game ends.
+    const double scale = std::max(1e-3, static_cast<double>(engine.clock.timeScale()));
+    const double frames = std::ceil(seconds / (r.frameTime() * scale)) + 2;
+    r.requireFrames(frames); // refused before any frame runs, like a long `frame` line
+    const auto limit = static_cast<std::int64_t>(frames);
     auto& pilot = car->object().add<VehicleAutopilot>();
     Ref<VehicleAutopilot> ref(pilot);
     pilot.vehicle = Ref<VehicleController>(car);
     pilot.target = Ref<SceneObject>(target);
     pilot.giveUpAfter = seconds;
-    // Frames enough for the scaled time at the current time scale, and a cap so that a frozen game ends.
-    const double scale = std::max(1e-3, static_cast<double>(engine.clock.timeScale()));
-    const auto limit = static_cast<std::int64_t>(std::ceil(seconds / (r.frameTime() * scale))) + 2;
     for (std::int64_t i = 0; i < limit && ref && !ref->finished(); ++i)
         r.runFrames(1);
     if (!ref) throw ScenarioError(fmt::format("drive: the autopilot of {} was destroyed", object.path()));

@@ -1,0 +1,7 @@
+#include "vehicles/register.h"
+
+#include "vehicles/PlayerControl.h"
+
+void registerVehicles(Registry& r) {
+    r.add<PlayerControl>("PlayerControl");
+}
