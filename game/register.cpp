@@ -3,10 +3,14 @@
 #include "ads/register.h"
 #include "flow/register.h"
 #include "platform/modules/PlatformTypes.h"
+#include "vehicles/register.h"
+#include "view/register.h"
 
 void registerGame(Registry& registry) {
     registerFlow(registry);
     registerAds(registry);
+    registerView(registry);
+    registerVehicles(registry);
 }
 
 void registerAllTypes(Registry& registry) {
