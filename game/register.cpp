@@ -4,10 +4,14 @@
 #include "flow/register.h"
 #include "frontend/register.h"
 #include "platform/modules/PlatformTypes.h"
+#include "vehicles/register.h"
+#include "view/register.h"
 
 void registerGame(Registry& registry) {
     registerFlow(registry);
     registerAds(registry);
+    registerView(registry);
+    registerVehicles(registry);
     registerFrontend(registry);
 }
 

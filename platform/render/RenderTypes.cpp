@@ -3,10 +3,12 @@
 #include "platform/core/Registry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
 void registerRenderTypes(Registry& registry) {
     registry.add<Camera>("Camera");
     registry.add<MeshRenderer>("MeshRenderer");
     registry.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    registry.add<ParticleEffect>("ParticleEffect");
 }

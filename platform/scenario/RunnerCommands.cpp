@@ -12,8 +12,10 @@
 #include "platform/runtime/Engine.h"
 #include "platform/scenario/AdCommands.h"
 #include "platform/scenario/AudioCommands.h"
+#include "platform/scenario/ComponentCommands.h"
 #include "platform/scenario/DeviceCommands.h"
 #include "platform/scenario/InputCommands.h"
+#include "platform/scenario/TouchCommands.h"
 #include "platform/scenario/UiCommands.h"
 #include "platform/scenario/VehicleCommands.h"
 #include "platform/scene/SceneManager.h"
@@ -395,4 +397,6 @@ void registerRunnerCommands(ScenarioRunner& r) {
     registerInputCommands(r);
     registerDeviceCommands(r);
     registerAdCommands(r);
+    registerTouchCommands(r);
+    registerComponentCommands(r);
 }

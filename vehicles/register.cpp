@@ -1,0 +1,15 @@
+#include "vehicles/register.h"
+
+#include "vehicles/JetSki.h"
+#include "vehicles/JoyStick.h"
+#include "vehicles/Obscured.h"
+#include "vehicles/Sink.h"
+#include "vehicles/WheelTriggers.h"
+
+void registerVehicles(Registry& r) {
+    r.add<JetSki>("JetSki");
+    r.add<JoyStick>("JoyStick");
+    r.add<WheelTriggers>("WheelTriggers");
+    r.add<Sink>("Sink");
+    r.add<Obscured>("Obscured");
+}

@@ -1,0 +1,6 @@
+// Registers the camera and world-view behaviours with the engine's registry.
+#pragma once
+
+#include "platform/core/Registry.h"
+
+void registerView(Registry& registry);
