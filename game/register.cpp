@@ -3,6 +3,7 @@
 #include "ads/register.h"
 #include "flow/register.h"
 #include "frontend/register.h"
+#include "missions/register.h"
 #include "platform/modules/PlatformTypes.h"
 #include "vehicles/register.h"
 #include "view/register.h"
@@ -10,8 +11,9 @@
 void registerGame(Registry& registry) {
     registerFlow(registry);
     registerAds(registry);
-    registerView(registry);
+    registerMissions(registry);
     registerVehicles(registry);
+    registerView(registry);
     registerFrontend(registry);
 }
 

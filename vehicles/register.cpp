@@ -3,6 +3,7 @@
 #include "vehicles/JetSki.h"
 #include "vehicles/JoyStick.h"
 #include "vehicles/Obscured.h"
+#include "vehicles/PlayerControl.h"
 #include "vehicles/Sink.h"
 #include "vehicles/WheelTriggers.h"
 
@@ -12,4 +13,5 @@ void registerVehicles(Registry& r) {
     r.add<WheelTriggers>("WheelTriggers");
     r.add<Sink>("Sink");
     r.add<Obscured>("Obscured");
+    r.add<PlayerControl>("PlayerControl");
 }

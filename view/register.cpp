@@ -6,10 +6,14 @@
 #include "view/CameraScript.h"
 #include "view/CameraShake.h"
 #include "view/LookAt.h"
+#include "view/MiniMapRadar.h"
+#include "view/SimpleMiniMap.h"
 #include "view/TerrainLOD.h"
 #include "view/camera_movement.h"
 
 void registerView(Registry& r) {
+    r.add<MiniMapRadar>("MiniMapRadar");
+    r.add<SimpleMiniMap>("SimpleMiniMap");
     r.add<CameraController>("CameraController");
     r.add<CameraFollow>("CameraFollow");
     r.add<CameraScript>("CameraScript");

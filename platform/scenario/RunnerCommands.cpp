@@ -16,6 +16,7 @@
 #include "platform/scenario/DeviceCommands.h"
 #include "platform/scenario/InputCommands.h"
 #include "platform/scenario/TouchCommands.h"
+#include "platform/scenario/ObjectCommands.h"
 #include "platform/scenario/UiCommands.h"
 #include "platform/scenario/VehicleCommands.h"
 #include "platform/scene/SceneManager.h"
@@ -60,7 +61,11 @@ private:
 static Json valueFor(const FieldAccess& f, const std::string& token) {
     if (std::string_view(f.type->kind) == "text") return Json(token);
     Json parsed = Json::parse(token, nullptr, false);
-    return parsed.is_discarded() ? Json(token) : parsed;
+    if (parsed.is_discarded()) return Json(token);
+    // Values are handled recursively further on: refuse what nests too deeply here, before that.
+    if (jsonDepth(parsed) > maxValueDepth)
+        throw ScenarioError(fmt::format("the value nests deeper than {} levels", maxValueDepth));
+    return parsed;
 }
 
 /** Numbers (also inside lists and structs) agree within `tolerance`; everything else must be equal. */
@@ -399,4 +404,5 @@ void registerRunnerCommands(ScenarioRunner& r) {
     registerAdCommands(r);
     registerTouchCommands(r);
     registerComponentCommands(r);
+    registerObjectCommands(r);
 }

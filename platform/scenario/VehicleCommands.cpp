@@ -19,7 +19,9 @@ static void runPilot(ScenarioRunner& r, Pilot& pilot, const ScenarioRunner::Args
     Ref<Pilot> ref(pilot);
     // Frames enough for the scaled time at the current time scale, and a cap so that a frozen game ends.
     const double scale = std::max(1e-3, static_cast<double>(engine.clock.timeScale()));
-    const auto limit = static_cast<std::int64_t>(std::ceil(seconds / (r.frameTime() * scale))) + 2;
+    const double frames = std::ceil(seconds / (r.frameTime() * scale)) + 2;
+    r.requireFrames(frames); // refused before any frame runs, like a long `frame` line
+    const auto limit = static_cast<std::int64_t>(frames);
     for (std::int64_t i = 0; i < limit && ref && !ref->finished(); ++i)
         r.runFrames(1);
     if (!ref) throw ScenarioError(fmt::format("drive: the autopilot of {} was destroyed", object.path()));
