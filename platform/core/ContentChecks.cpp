@@ -14,7 +14,8 @@ void ContentChecks::run(const Scene& scene, const std::string& file,
     for (SceneObject* o : objects)
         for (const auto& b : o->behaviours())
             for (const Rule& rule : rules_) {
-                if (std::type_index(typeid(*b)) != rule.type) continue;
+                const Behaviour& behaviour = *b;
+                if (std::type_index(typeid(behaviour)) != rule.type) continue;
                 Report report = [&](const std::string& field, const std::string& problem) {
                     problems.push_back(file + ": " + o->path() + ": " + b->typeName() + "." + field + ": " +
                                        problem);

@@ -112,27 +112,49 @@ test('the game in a page: the menu, a level driven by touch, mouse and keys, coi
   assert.equal(await probe(page, 'store Money 4321'), '');
   await page.waitForFunction((n) => Module.savesDone() > n, savedBefore, { timeout: generous });
 
-  // A level, driven three ways, each from a fresh start at rest: two fingers on the on-screen gas and
-  // steering pedals, the mouse on the gas pedal, and the keyboard's up arrow.
-  const where = async () => (await page.evaluate(() => Module.position('Car'))).split(' ').map(Number);
-  const pedal = async (name) => {
-    const [x, y] = (await page.evaluate((n) => Module.screenPoint(n), name)).split(' ').map(Number);
-    assert.ok(Number.isFinite(x), `the level shows the ${name} pedal`);
+  // A level, driven three ways, each from a start at rest: two fingers on the on-screen gas and steering
+  // pedals, the mouse on the gas pedal, and the keyboard's up arrow. The first is reached by tapping
+  // through the menu; the others restart the level.
+  const where = async () => (await page.evaluate(() => Module.position('/TestLevel/Car'))).split(' ').map(Number);
+  const widget = async (path) => {
+    const [x, y] = (await page.evaluate((n) => Module.screenPoint(n), path)).split(' ').map(Number);
+    assert.ok(Number.isFinite(x), `the page shows ${path}`);
     return { x: x / size.dpr, y: (size.h - y) / size.dpr }; // page pixels, origin top-left
   };
-  const startLevel = async () => {
-    assert.equal(await probe(page, 'load 1\nexpect scene 1'), '');
+  const cdp = await context.newCDPSession(page);
+  const tap = async (path) => {
+    const at = await widget(path);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...at, id: 9 }] });
+    await page.waitForTimeout(100);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
+  const until = async (script) => {
+    const deadline = Date.now() + generous;
+    let said;
+    while ((said = await probe(page, script)) !== '') {
+      if (Date.now() > deadline) assert.fail(said);
+      await page.waitForTimeout(50);
+    }
+  };
+  const atRest = async () => {
     await page.waitForTimeout(300);
     const at = await where();
     assert.equal(at.length, 4, 'the level has a car');
     return at;
   };
+  const startLevel = async () => {
+    assert.equal(await probe(page, 'load 1\nexpect scene 1'), '');
+    return atRest();
+  };
   const travelled = (a, b) => Math.hypot(b[0] - a[0], b[2] - a[2]);
   const turned = (a, b) => Math.abs(((b[3] - a[3] + 540) % 360) - 180);
 
-  let start = await startLevel();
-  const gas = await pedal('Gas'), right = await pedal('Right');
-  const cdp = await context.newCDPSession(page);
+  await tap('/Canvas/MainScreen/Drive');
+  await until('expect active /Canvas/LevelSelection true');
+  await tap('/Canvas/LevelSelection/LevelScroller/Container/Page1/Slot1/Drive');
+  await until('expect scene 1');
+  let start = await atRest();
+  const gas = await widget('Gas'), right = await widget('Right');
   await cdp.send('Input.dispatchTouchEvent', {
     type: 'touchStart', touchPoints: [{ ...gas, id: 1 }, { ...right, id: 2 }] });
   const frames = await page.evaluate(
@@ -172,7 +194,7 @@ test('the game in a page: the menu, a level driven by touch, mouse and keys, coi
   await page.reload();
   await page.waitForLine(firstFrame, from);
   assert.equal(await probe(page, 'expect store Money 4321'), '');
-  assert.equal(await probe(page, 'expect text "/Main Menu/Coins" "4321"'), '');
+  await until('expect text Coins "4321"');
   const problems = page.lines.filter((l) => /pageerror|Aborted|exception/i.test(l));
   assert.deepEqual(problems, []);
   await context.close();
