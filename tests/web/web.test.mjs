@@ -200,6 +200,31 @@ test('the game in a page: the menu, a level driven by touch, mouse and keys, coi
   await context.close();
 });
 
+test('when the browser refuses to store a save the game warns once, plays on, and saves again later', async () => {
+  const context = await newContext();
+  const page = await openPage(context);
+  await page.goto(base);
+  await page.waitForLine(firstFrame);
+  await page.evaluate(() => {
+    window.keptPut = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = () => { throw new DOMException('the disk is full', 'QuotaExceededError'); };
+  });
+  for (const coins of [1, 2, 3]) {
+    assert.equal(await probe(page, `store Money ${coins}`), '');
+    await page.waitForTimeout(300);
+  }
+  const warnings = page.lines.filter((l) => /progress not saved in the browser/.test(l));
+  assert.equal(warnings.length, 1, page.lines.join('\n'));
+  const saved = await page.evaluate(() => Module.savesDone());
+  await page.evaluate(() => { IDBObjectStore.prototype.put = window.keptPut; });
+  assert.equal(await probe(page, 'store Money 4'), '');
+  await page.waitForFunction((n) => Module.savesDone() > n, saved, { timeout: generous });
+  await page.reload();
+  await page.waitForLine(firstFrame, page.lines.length);
+  assert.equal(await probe(page, 'expect store Money 4'), '');
+  await context.close();
+});
+
 test('without browser storage the game warns once and plays on in memory', async () => {
   const context = await newContext();
   await context.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
