@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "game/GameCommands.h"
@@ -31,7 +32,6 @@ EM_JS(void, pageNoWebGl2, (), {
 });
 EM_JS(void, pageAnnounce, (WebApp* app), {
     Module.shorelineApp = app;
-    if (Module.onAppReady) Module.onAppReady();
 });
 // clang-format on
 

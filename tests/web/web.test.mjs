@@ -83,6 +83,16 @@ const probe = (page, script) => page.evaluate((s) => Module.probe(s), script);
 
 test('the game in a page: the menu, a level driven by touch, mouse and keys, coins kept across a reload', async () => {
   const context = await newContext();
+  // Counts what the game hands to Web Audio (emscripten's OpenAL plays each sound as a buffer source).
+  await context.addInitScript(() => {
+    window.sound = { contexts: [], started: 0 };
+    const Context = window.AudioContext;
+    window.AudioContext = class extends Context {
+      constructor(...args) { super(...args); window.sound.contexts.push(this); }
+    };
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (...args) { window.sound.started++; return start.apply(this, args); };
+  });
   const page = await openPage(context);
   await page.goto(base);
   const [, ms] = await page.waitForLine(firstFrame);
@@ -149,8 +159,12 @@ test('the game in a page: the menu, a level driven by touch, mouse and keys, coi
   const travelled = (a, b) => Math.hypot(b[0] - a[0], b[2] - a[2]);
   const turned = (a, b) => Math.abs(((b[3] - a[3] + 540) % 360) - 180);
 
+  const soundsBefore = await page.evaluate(() => window.sound.started);
   await tap('/Canvas/MainScreen/Drive');
   await until('expect active /Canvas/LevelSelection true');
+  // The browser lets sound start with the first tap; the screen change plays its click.
+  await page.waitForFunction((n) => window.sound.started > n, soundsBefore, { timeout: generous });
+  assert.deepEqual(await page.evaluate(() => window.sound.contexts.map((c) => c.state)), ['running']);
   await tap('/Canvas/LevelSelection/LevelScroller/Container/Page1/Slot1/Drive');
   await until('expect scene 1');
   let start = await atRest();
