@@ -35,6 +35,7 @@ source_of() {
     echo "web.sh: fetching the Debian source of $pkg" >&2
     (cd "$src/$pkg" && apt-get source -qq "$pkg" >/dev/null 2>"$src/$pkg/apt-get.log") || {
       cat "$src/$pkg/apt-get.log" >&2
+      rm -rf "${src:?}/$pkg" # nothing half-unpacked is taken for the source next time
       echo "web.sh: apt-get source $pkg failed (are deb-src entries set up? scripts/setup.sh adds them)" >&2
       exit 1
     }
