@@ -36,6 +36,12 @@ static void expectEnabled(ScenarioRunner& r, const Args& a) {
             fmt::format("expected {} {} enabled {}, got {}", o.path(), a[1], wanted, b.enabled()));
 }
 
+static void enableCommand(ScenarioRunner& r, const Args& a) {
+    r.requireArgs(a, 3, 3);
+    SceneObject& o = r.findObject(a[0]);
+    r.findComponent(o, a[1]).setEnabled(ScenarioRunner::parseBool(a[2]));
+}
+
 static void expectParticles(ScenarioRunner& r, const Args& a) {
     r.requireArgs(a, 2, 3);
     SceneObject& o = r.findObject(a[0]);
@@ -65,6 +71,7 @@ static void expectDrawQueue(ScenarioRunner& r, const Args& a) {
 }
 
 void registerComponentCommands(ScenarioRunner& runner) {
+    runner.addCommand("enable", "enable OBJECT TYPE true|false", enableCommand);
     runner.addExpectation("component", "expect component OBJECT TYPE true|false", expectComponent);
     runner.addExpectation("enabled", "expect enabled OBJECT TYPE true|false", expectEnabled);
     runner.addExpectation("particles", "expect particles OBJECT MIN [MAX]", expectParticles);
