@@ -370,7 +370,7 @@ bool SceneManager::checkAll(std::vector<std::string>& problems) {
         if (!content_.exists(e.file)) continue; // already reported with the list
         // Built into a detached scene that is dropped again: nothing comes to life.
         if (std::unique_ptr<Scene> scene = buildFile(e.file, e.name, e.index, problems))
-            engine().registry.extension<ContentChecks>().run(*scene, e.file, problems);
+            engine().registry.extension<ContentChecks>().run(*scene, content_.displayName(e.file), problems);
     }
     return problems.size() == before;
 }
