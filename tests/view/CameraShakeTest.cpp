@@ -1,5 +1,5 @@
-#include "tests/support/TestEngine.h"
 #include "view/CameraShake.h"
+#include "tests/support/TestEngine.h"
 #include "view/Noise.h"
 
 #include <gtest/gtest.h>

@@ -73,7 +73,8 @@ TEST(LookDirections, ZeroOrVerticalDirectionsKeepTheRotation) {
         const char* what;
         glm::vec3 target;
     };
-    const Case cases[] = {{"same point", {0, 2, 0}}, {"straight above", {0, 30, 0}}, {"straight below", {0, -8, 0}}};
+    const Case cases[] = {
+        {"same point", {0, 2, 0}}, {"straight above", {0, 30, 0}}, {"straight below", {0, -8, 0}}};
     for (const Case& c : cases) {
         TestEngine engine;
         const glm::quat start = quatFromEuler({10, 30, 0});
@@ -142,7 +143,8 @@ TEST(camera_movement, TurnsOnlyWithSpeedZeroAndStopsGlidingWithinThirteenUnits) 
 }
 
 TEST_F(SceneTest, CheckReportsAChaseCameraThatCanNeverMove) {
-    content.write("build.json", R"({"scenes": [{"index": 0, "name": "MainMenu", "file": "scenes/MainMenu.json"}]})");
+    content.write("build.json",
+                  R"({"scenes": [{"index": 0, "name": "MainMenu", "file": "scenes/MainMenu.json"}]})");
     content.write("scenes/MainMenu.json", R"({"objects": [
         {"name": "Player"},
         {"name": "Good", "components": [{"type": "CameraController", "fields": {"player": "/Player"}}]},
