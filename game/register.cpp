@@ -2,6 +2,7 @@
 
 #include "ads/register.h"
 #include "flow/register.h"
+#include "missions/register.h"
 #include "platform/modules/PlatformTypes.h"
 #include "vehicles/register.h"
 #include "view/register.h"
@@ -9,8 +10,9 @@
 void registerGame(Registry& registry) {
     registerFlow(registry);
     registerAds(registry);
-    registerView(registry);
+    registerMissions(registry);
     registerVehicles(registry);
+    registerView(registry);
 }
 
 void registerAllTypes(Registry& registry) {

@@ -21,6 +21,7 @@ struct ProgressKeys {
     static constexpr const char* levelsCompleted = "Levels_completed";
     static constexpr const char* levelSelected = "level_selected";
     static constexpr const char* musicBool = "musicbool";
+    static constexpr const char* unlockAll = "Unlockall";
     /** "stage1" ... "stage14": the highest level cleared on page p is stored under stageKey(p). */
     static std::string stageKey(int page);
 };

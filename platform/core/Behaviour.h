@@ -44,6 +44,7 @@ struct TypeInfo;
 class Collider;
 struct Contact;
 struct PointerEvent;
+class ContentCheck;
 
 /** Bits naming the pointer-event hooks of Behaviour that a class overrides (TypeInfo::pointerHooks). */
 struct PointerHooks {
@@ -63,6 +64,8 @@ public:
 
     /** Fields and operations by name; override in every class that has any, calling the base first. */
     virtual void describe(Describer&) {}
+    /** Rules about this behaviour's scene data, for `shoreline check` (ContentCheck.h); none by default. */
+    virtual void checkContent(ContentCheck&) {}
 
     // ---- Lifecycle hooks ----
     /** At creation: own object's components exist and references are resolved; see the file comment. */

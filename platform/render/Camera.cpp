@@ -1,15 +1,41 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 #include "platform/core/Describer.h"
 #include "platform/core/Transform.h"
+#include "platform/runtime/Engine.h"
+
+// The cameras that are enabled on active objects, oldest first; one list per engine.
+struct EnabledCameras {
+    std::vector<Ref<Camera>> list;
+};
 
 void Camera::describe(Describer& d) {
     d.field("fieldOfView", fieldOfView);
     d.field("nearClip", nearClip);
     d.field("farClip", farClip);
+    d.field("isMain", isMain);
+}
+
+void Camera::onEnable() {
+    engine().slots.get<EnabledCameras>().list.emplace_back(this);
+}
+
+void Camera::onDisable() {
+    auto& list = engine().slots.get<EnabledCameras>().list;
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [this](const Ref<Camera>& c) { return !c || c == this; }),
+        list.end());
+}
+
+Camera* Camera::main(Engine& engine) {
+    for (const Ref<Camera>& c : engine.slots.get<EnabledCameras>().list)
+        if (c && c->isMain && c->isActiveAndEnabled()) return c.get();
+    return nullptr;
 }
 
 glm::mat4 Camera::viewMatrix() const {

@@ -7,6 +7,12 @@
 //     Camera& cam = engine.createObject("Main Camera").add<Camera>();
 //     glm::vec3 s = cam.worldToScreenPoint(target, {1280, 720});   // s.z: depth in front of the camera
 //     Ray ray = cam.screenPointToRay({640, 360}, {1280, 720});       // from the camera through the centre
+//
+// The main camera is the first enabled camera on an active object that is marked `isMain` (in the order
+// they became enabled). It is looked up each time it is asked for, so a level that switches its cameras
+// (a swap of active camera objects) is followed at once:
+//
+//     if (Camera* main = Camera::main(engine())) heading = main->transform().eulerAngles().y;
 #pragma once
 
 #include <glm/mat4x4.hpp>
@@ -26,8 +32,15 @@ public:
     float fieldOfView = 60.0f; // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000.0f;
+    /** Marks the scene's main camera (see main()). */
+    bool isMain = false;
 
     void describe(Describer& d) override;
+    void onEnable() override;
+    void onDisable() override;
+
+    /** The main camera of `engine`'s scenes now, or nullptr when no enabled camera is marked main. */
+    static Camera* main(Engine& engine);
 
     /** Screen pixels (x, y) of a world point, and its depth along the view axis in z (negative: behind). */
     glm::vec3 worldToScreenPoint(const glm::vec3& world, glm::vec2 screenSize) const;

@@ -4,11 +4,13 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/QuadRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
 void registerRenderTypes(Registry& registry) {
     registry.add<Camera>("Camera");
     registry.add<MeshRenderer>("MeshRenderer");
+    registry.add<QuadRenderer>("QuadRenderer");
     registry.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     registry.add<ParticleEffect>("ParticleEffect");
 }

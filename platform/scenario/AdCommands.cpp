@@ -6,6 +6,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 using Args = ScenarioRunner::Args;
@@ -25,9 +26,25 @@ static void adCommand(ScenarioRunner& r, const Args& a) {
     throw ScenarioError("usage: ad ready|notready, or ad result failed|skipped|finished");
 }
 
+// "expect ad requested PLACEMENT": the placement that the last rewarded show asked for ("default" for the
+// service's default placement, "" for the empty name).
+static void expectAdRequested(AdServices& ads, const std::string& wanted) {
+    const auto& calls = ads.localRewardedVideo().calls();
+    auto show = std::find_if(calls.rbegin(), calls.rend(), [](const LocalRewardedVideoService::Call& c) {
+        return c.kind == LocalRewardedVideoService::Call::Kind::Show;
+    });
+    if (show == calls.rend())
+        throw ScenarioFailure(fmt::format("expected a rewarded show for \"{}\", got none", wanted));
+    const std::string got = show->placement ? fmt::format("\"{}\"", *show->placement) : "default";
+    const std::string want = wanted == "default" ? wanted : fmt::format("\"{}\"", wanted);
+    if (got != want)
+        throw ScenarioFailure(fmt::format("expected the last rewarded show for {}, got {}", want, got));
+}
+
 static void expectAd(ScenarioRunner& r, const Args& a) {
     r.requireArgs(a, 2, 3);
     AdServices& ads = r.engine().service<AdServices>();
+    if (a.size() == 2 && a[0] == "requested") return expectAdRequested(ads, a[1]);
     int actual = 0;
     std::string what;
     if (a.size() == 3 && a[0] == "shown" && (a[1] == "video" || a[1] == "interstitial")) {
@@ -38,7 +55,9 @@ static void expectAd(ScenarioRunner& r, const Args& a) {
         actual = ads.localInterstitial().loadCount();
         what = fmt::format("{} interstitial loads", a[1]);
     } else {
-        throw ScenarioError("usage: expect ad shown video|interstitial COUNT, or expect ad loads COUNT");
+        throw ScenarioError(
+            "usage: expect ad shown video|interstitial COUNT, expect ad loads COUNT, or expect ad "
+            "requested PLACEMENT");
     }
     const int wanted = ScenarioRunner::parseInt(a.back());
     if (actual != wanted) throw ScenarioFailure(fmt::format("expected {}, got {}", what, actual));
@@ -46,5 +65,8 @@ static void expectAd(ScenarioRunner& r, const Args& a) {
 
 void registerAdCommands(ScenarioRunner& runner) {
     runner.addCommand("ad", "ad ready|notready | ad result failed|skipped|finished", adCommand);
-    runner.addExpectation("ad", "expect ad shown video|interstitial COUNT | expect ad loads COUNT", expectAd);
+    runner.addExpectation(
+        "ad",
+        "expect ad shown video|interstitial COUNT | expect ad loads COUNT | expect ad requested PLACEMENT",
+        expectAd);
 }

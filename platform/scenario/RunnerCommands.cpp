@@ -11,10 +11,13 @@
 
 #include "platform/runtime/Engine.h"
 #include "platform/scenario/AdCommands.h"
+#include "platform/scenario/AnimCommands.h"
 #include "platform/scenario/AudioCommands.h"
 #include "platform/scenario/ComponentCommands.h"
 #include "platform/scenario/DeviceCommands.h"
 #include "platform/scenario/InputCommands.h"
+#include "platform/scenario/InspectCommands.h"
+#include "platform/scenario/ObjectCommands.h"
 #include "platform/scenario/TouchCommands.h"
 #include "platform/scenario/UiCommands.h"
 #include "platform/scenario/VehicleCommands.h"
@@ -60,7 +63,11 @@ private:
 static Json valueFor(const FieldAccess& f, const std::string& token) {
     if (std::string_view(f.type->kind) == "text") return Json(token);
     Json parsed = Json::parse(token, nullptr, false);
-    return parsed.is_discarded() ? Json(token) : parsed;
+    if (parsed.is_discarded()) return Json(token);
+    // Values are handled recursively further on: refuse what nests too deeply here, before that.
+    if (jsonDepth(parsed) > maxValueDepth)
+        throw ScenarioError(fmt::format("the value nests deeper than {} levels", maxValueDepth));
+    return parsed;
 }
 
 /** Numbers (also inside lists and structs) agree within `tolerance`; everything else must be equal. */
@@ -397,6 +404,9 @@ void registerRunnerCommands(ScenarioRunner& r) {
     registerInputCommands(r);
     registerDeviceCommands(r);
     registerAdCommands(r);
+    registerObjectCommands(r);
+    registerInspectCommands(r);
+    registerAnimCommands(r);
     registerTouchCommands(r);
     registerComponentCommands(r);
 }

@@ -1,0 +1,25 @@
+#include "missions/DestinationScript.h"
+
+#include "missions/FireworkScript.h"
+#include "platform/physics/Collider.h"
+#include "platform/runtime/Engine.h"
+#include "vehicles/PlayerControl.h"
+
+void DestinationScript::describe(Describer& d) {
+    d.field("playerCtrl", playerCtrl);
+    d.field("next", next);
+}
+
+void DestinationScript::onCreate() {
+    SceneObject* parent = object().parent();
+    playerCtrl = Ref<PlayerControl>(parent ? parent->get<PlayerControl>() : nullptr);
+}
+
+void DestinationScript::onTriggerEnter(Collider& other) {
+    SceneObject& entering = other.object();
+    if (!entering.compareTag("PlayerCar")) return;
+    if (FireworkScript* firework = entering.root().get<FireworkScript>()) firework->CheckPoint();
+    if (next) next->setActive(true);
+    if (playerCtrl) playerCtrl->ChangeDestination(next.get());
+    engine().destroy(object());
+}

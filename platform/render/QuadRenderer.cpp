@@ -1,0 +1,6 @@
+#include "platform/render/QuadRenderer.h"
+
+void QuadRenderer::describe(Describer& d) {
+    Renderer::describe(d);
+    d.field("size", size);
+}
