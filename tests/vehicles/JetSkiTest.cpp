@@ -3,8 +3,10 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/scene/SceneManager.h"
 #include "tests/support/TestEngine.h"
 #include "vehicles/JoyStick.h"
+#include "vehicles/PlayerControl.h"
 
 #include <gtest/gtest.h>
 
@@ -156,4 +158,15 @@ TEST_F(JetSkiTest, TheBoatNeverJumpsNorLeans) {
     EXPECT_EQ(plays("hop"), 0);
     EXPECT_LT(craft.transform.forward().x, -0.3f); // turned left
     EXPECT_NEAR(craft.transform.localEulerAngles().z, 0.0f, 1e-3f);
+}
+
+TEST(WaterCraftPrefabs, FollowThePlayerVehicleTagRule) {
+    TestEngine engine;
+    for (const char* prefab : {"prefabs/vehicles/JetSki.json", "prefabs/vehicles/Boat.json"}) {
+        std::string error;
+        SceneObject* craft = engine.service<SceneManager>().loadTemplate(prefab, &error);
+        ASSERT_NE(craft, nullptr) << prefab << ": " << error;
+        EXPECT_EQ(PlayerControl::vehicleProblems(*craft), std::vector<std::string>{}) << prefab;
+        ASSERT_NE(craft->get<JetSki>(), nullptr) << prefab;
+    }
 }
