@@ -22,7 +22,8 @@ TEST(ParticleEffect, KeepsRateTimesLifetimeAliveUpToItsCapAndDropsThemWhenSwitch
     effect.maxParticles = 1000;
     o.transform.setPosition({5, 0, 0});
     engine.runSeconds(0.1f);
-    EXPECT_EQ(effect.particles().back().origin, glm::vec3(5, 0, 0));
+    EXPECT_EQ(effect.particle(effect.particleCount() - 1).origin, glm::vec3(5, 0, 0));
+    EXPECT_EQ(effect.particle(0).origin, glm::vec3(0, 0, 0)); // born before the move, and still there
 
     o.setActive(false);
     EXPECT_EQ(effect.particleCount(), 0u);
