@@ -35,6 +35,7 @@ class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 struct btOverlapFilterCallback;
 class Collider;
+class Joint;
 class RigidBody;
 class SceneObject;
 
@@ -94,6 +95,10 @@ public:
     void reshape(Collider& c);
     /** A collider's object or an ancestor moved (or its parent chain changed, `reparented`). */
     void colliderMoved(Collider& c, bool reparented);
+    /** Joints hear each step just before Bullet runs it, and every body that leaves the world. */
+    void add(Joint& j);
+    void remove(Joint& j);
+    std::size_t jointCount() const { return joints_.size(); }
 
 private:
     struct Pair {
@@ -135,6 +140,7 @@ private:
     std::vector<Pair> pairs_;      // touching after the last step, sorted by (low, high)
     std::vector<Pair> previous_;   // scratch: the step before's, in deliver
     std::vector<std::pair<std::uint64_t, std::uint64_t>> fresh_; // scratch: pairs new this step
+    std::vector<Joint*> joints_;
     std::uint64_t nextId_ = 1;
     bool placementDirty_ = false; // some collider must find its body again
     std::int64_t steps_ = 0;
