@@ -26,6 +26,21 @@ void Device::setScreenSize(int width, int height) {
     height_ = height;
 }
 
+void Device::setFocused(bool focused) {
+    focused_ = focused;
+}
+
+void Device::input() {
+    if (focused_ == focusHeard_) return;
+    focusHeard_ = focused_;
+    focusListeners_.clear();
+    engine().findAll<Behaviour>(focusListeners_);
+    // Collected first: a listener may activate or destroy objects while it hears the change.
+    for (Behaviour* b : focusListeners_)
+        if (b->isActiveAndEnabled() && !b->isDestroying()) b->onFocusChanged(focused_);
+    focusListeners_.clear();
+}
+
 bool Device::captureScreenshot(const std::string& fileName, int superSize) {
     if (fileName.empty() || fileName == "." || fileName == ".." ||
         fileName.find_first_of("/\\") != std::string::npos) {
@@ -55,6 +70,7 @@ int Device::writePendingScreenshots(const FrameReader& read) {
             engine().log.warning("device: " + why);
             continue;
         }
+        engine().log.info("device: screenshot written to " + path);
         ++written;
     }
     return written;

@@ -22,6 +22,8 @@
 
 #include "platform/runtime/EngineService.h"
 
+class Behaviour;
+
 enum class ActivityIndicatorStyle { Large, InversedLarge, Small, InversedSmall };
 
 struct ScreenshotRequest {
@@ -76,11 +78,22 @@ public:
     void stopActivityIndicator() { indicatorShown_ = false; }
     bool activityIndicatorShown() const { return indicatorShown_; }
 
+    // ---- Focus ----
+    /** Whether the app has the player's attention (the window focused, the app in front); true headless. */
+    bool focused() const { return focused_; }
+    /**
+     * Set by the window (or a test) when focus changes. In the next input step every enabled behaviour on an
+     * active object hears onFocusChanged once per change.
+     */
+    void setFocused(bool focused);
+
     // ---- Ending the app ----
     /** Asks the app to end; the app loop reads quitRequested() after the frame. */
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    /** Delivers a focus change that arrived since the last frame. */
+    void input() override;
     /** Collects browser launchers that have finished. */
     void endOfFrame() override;
 
@@ -98,4 +111,7 @@ private:
     ActivityIndicatorStyle indicatorStyle_ = ActivityIndicatorStyle::Large;
     bool indicatorShown_ = false;
     bool quitRequested_ = false;
+    bool focused_ = true;
+    bool focusHeard_ = true; // the focus that behaviours last heard
+    std::vector<Behaviour*> focusListeners_;
 };

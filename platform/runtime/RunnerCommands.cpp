@@ -18,6 +18,7 @@
 #include "platform/store/StoredSettings.h"
 #include "platform/ui/UiCommands.h"
 #include "platform/vehicle/VehicleCommands.h"
+#include "platform/window/WindowCommands.h"
 
 using Args = ScenarioRunner::Args;
 
@@ -395,4 +396,5 @@ void registerRunnerCommands(ScenarioRunner& r) {
     registerInputCommands(r);
     registerDeviceCommands(r);
     registerAdCommands(r);
+    registerWindowCommands(r);
 }

@@ -1,0 +1,17 @@
+#include "platform/window/WindowCommands.h"
+
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/ScenarioRunner.h"
+#include "platform/window/WindowPresenter.h"
+
+using Args = ScenarioRunner::Args;
+
+static void capture(ScenarioRunner& r, const Args& a) {
+    r.requireArgs(a, 1, 1);
+    std::string why;
+    if (!r.engine().service<WindowPresenter>().capture(a[0], why)) throw ScenarioError(why);
+}
+
+void registerWindowCommands(ScenarioRunner& runner) {
+    runner.addCommand("capture", "capture NAME", capture);
+}

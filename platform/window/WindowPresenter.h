@@ -1,0 +1,72 @@
+// WindowPresenter: puts an engine's frames on the screen. It owns the window and the GLES 3 renderer, and
+// in the drawing step of every frame (step 8, see docs/frame.md) it takes the window's events (input for
+// the next frame, size and focus changes), draws the frame, writes the screenshots asked for, and shows it.
+//
+//     WindowPresenter& screen = engine.service<WindowPresenter>();
+//     std::string why;
+//     if (!screen.open({.width = 1280, .height = 720}, why)) { ...; return 3; }   // no display, no GLES 3
+//     while (!screen.closeRequested()) engine.runFrame(dt);
+//
+// Headless (never opened) it draws nothing; `capture` then only records the name, so that scenario
+// scripts run the same with and without a window. While the window is minimised (0 x 0) drawing pauses
+// and the game keeps running; while it is out of focus the sound is muted.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/gles3/GlesRenderer.h"
+#include "platform/runtime/EngineService.h"
+#include "platform/window/Window.h"
+
+class WindowPresenter : public EngineService {
+public:
+    explicit WindowPresenter(Engine& engine);
+    ~WindowPresenter() override;
+
+    /** Opens the window and the renderer; false with a one-line reason in `error`. */
+    bool open(const WindowOptions& options, std::string& error);
+    bool isOpen() const { return static_cast<bool>(window_); }
+    void close();
+    bool closeRequested() const { return window_ && window_->closeRequested(); }
+    Window* window() const { return window_.get(); }
+    GlesRenderer* renderer() const { return renderer_.get(); }
+
+    /** With pacing on, each drawn frame waits until `seconds` have passed since the last one. */
+    void setPacing(float seconds) { pacing_ = seconds; }
+
+    // ---- Captures ----
+    /**
+     * Writes the current frame as CAPTURE_FOLDER/NAME.png (".png" added unless NAME has it) when a window is
+     * open; headless it only records the name. NAME must be a plain file name. False with the reason.
+     */
+    bool capture(const std::string& name, std::string& error);
+    /** Every name captured so far, oldest first. */
+    const std::vector<std::string>& captures() const { return captures_; }
+    void setCaptureFolder(std::string folder) { captureFolder_ = std::move(folder); }
+    const std::string& captureFolder() const { return captureFolder_; }
+
+    std::int64_t framesDrawn() const { return framesDrawn_; }
+
+    void draw() override;
+
+private:
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlesRenderer> renderer_;
+    std::vector<std::string> captures_;
+    std::string captureFolder_ = ".";
+    std::int64_t framesDrawn_ = 0;
+    float pacing_ = 0.0f;
+    double lastShown_ = 0.0;
+    bool mutedForFocus_ = false;
+};
+
+/** Runs frames of measured real time until the window closes or the game quits (or `maxFrames` ran). */
+struct WindowLoopOptions {
+    /** Frames per second at most (30 saves a phone's battery); 0: as fast as vsync lets. */
+    int fps = 60;
+    /** Stop after this many frames (0: no limit); for benchmarks and smoke tests. */
+    std::int64_t maxFrames = 0;
+};
+void runWindowLoop(Engine& engine, const WindowLoopOptions& options);
