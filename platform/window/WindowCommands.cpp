@@ -1,5 +1,6 @@
 #include "platform/window/WindowCommands.h"
 
+#include "platform/device/Device.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/ScenarioRunner.h"
 #include "platform/window/WindowPresenter.h"
@@ -12,6 +13,12 @@ static void capture(ScenarioRunner& r, const Args& a) {
     if (!r.engine().service<WindowPresenter>().capture(a[0], why)) throw ScenarioError(why);
 }
 
+static void focus(ScenarioRunner& r, const Args& a) {
+    r.requireArgs(a, 1, 1);
+    r.engine().service<Device>().setFocused(ScenarioRunner::parseBool(a[0]));
+}
+
 void registerWindowCommands(ScenarioRunner& runner) {
     runner.addCommand("capture", "capture NAME", capture);
+    runner.addCommand("focus", "focus true|false", focus);
 }
