@@ -1,6 +1,7 @@
 #include "apps/Play.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
@@ -60,6 +61,18 @@ static std::string userDataFolder() {
     const char* home = std::getenv("HOME");
     if (home && *home) return std::string(home) + "/.local/share/shoreline";
     return ".";
+}
+
+/** The process's resident memory in MB (Linux; 0 where /proc is not there). */
+static double residentMegabytes() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0.0;
+    char line[256];
+    double kb = 0.0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb / 1024.0;
 }
 
 static void applyQuality(Engine& engine, const PlayOptions& o) {
@@ -124,6 +137,7 @@ int playCommand(const std::function<std::unique_ptr<Engine>(const std::string& s
     loop.fps = o.fps;
     loop.maxFrames = o.frames > 0 ? o.frames - 1 : 0;
     if (o.frames != 1) runWindowLoop(*engine, loop);
+    if (o.frames > 0) out << fmt::format("shoreline play: resident memory {:.1f} MB after {} frames\n", residentMegabytes(), o.frames);
     engine->shutdown(); // ends the scenes and commits the store
     return 0;
 }

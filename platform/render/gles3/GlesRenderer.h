@@ -68,7 +68,7 @@ struct RenderStats {
 class GlesRenderer {
 public:
     static constexpr float lowResolutionScale = 0.6f;
-    static constexpr int shadowMapSize = 2048;
+    static constexpr int shadowMapSize = 1024;
 
     explicit GlesRenderer(Engine& engine);
     ~GlesRenderer();

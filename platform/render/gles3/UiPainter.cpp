@@ -40,9 +40,11 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColour;
 uniform sampler2D uTexture;
+uniform int uCoverage; // 1: the font atlas, whose one channel is the alpha of white
 out vec4 fragColour;
 void main() {
-    fragColour = vColour * texture(uTexture, vUv);
+    vec4 t = texture(uTexture, vUv);
+    fragColour = vColour * (uCoverage == 1 ? vec4(1.0, 1.0, 1.0, t.r) : t);
 }
 )";
 
@@ -377,6 +379,7 @@ void UiPainter::draw(glm::ivec2 viewport) {
             glDisable(GL_SCISSOR_TEST);
         }
         glBindTexture(GL_TEXTURE_2D, c.texture);
+        glUniform1i(program_.uniform("uCoverage"), c.texture == font_.texture() ? 1 : 0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.first) * sizeof(std::uint32_t)));
         ++drawCalls_;
