@@ -24,12 +24,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
         !(asked && std::strcmp(asked, driver) == 0)) {
         error = "no display: SDL found no screen to open a window on (set SDL_VIDEODRIVER=offscreen to draw "
                 "without one)";
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     if (driver && std::strcmp(driver, "dummy") == 0) {
         error = "no display: the dummy video driver has no OpenGL ES";
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     // Game controllers are welcome but not needed.
@@ -50,14 +50,14 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
                                           o.width, o.height, flags);
     if (!window) {
         error = fmt::format("no window: {}", SDL_GetError());
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         error = fmt::format("no OpenGL ES 3.0 context: {}", SDL_GetError());
         SDL_DestroyWindow(window);
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     if (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) {
@@ -65,7 +65,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
                             reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     auto made = std::make_unique<Window>(Passkey{}, window, context);
@@ -82,7 +82,9 @@ Window::~Window() {
         SDL_GameControllerClose(c);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     SDL_DestroyWindow(window_);
-    SDL_Quit();
+    // Subsystems count their users, so another window of the process keeps working.
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void Window::setVsync(bool on) {

@@ -7,6 +7,7 @@
 #include "platform/device/Device.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/gles3/GlProgram.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/ScenarioRunner.h"
 #include "platform/ui/Canvas.h"
@@ -19,6 +20,9 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stb_image.h>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -303,4 +307,109 @@ TEST_F(DrawingTest, ResizingLaysTheCanvasOutAgain) {
     const Pixels p = shot("draw_resized");
     EXPECT_EQ(p.width, 800);
     EXPECT_GT(glyphPixels(p, "/Main Menu/Title"), 300);
+}
+
+TEST_F(DrawingTest, AThousandRenderersInFourMaterialsTakeAFewDrawCalls) {
+    Engine& e = *engine;
+    SceneObject& cam = e.createObject("Camera");
+    cam.transform.setPosition({0, 30, -40});
+    cam.transform.lookAt({0, 0, 20});
+    cam.add<Camera>();
+    std::vector<MaterialHandle> materials;
+    for (glm::vec4 c : {glm::vec4(1, 0, 0, 1), glm::vec4(0, 1, 0, 1), glm::vec4(0, 0, 1, 1), glm::vec4(1, 1, 0, 1)}) {
+        materials.push_back(std::make_shared<Material>());
+        materials.back()->colour = c;
+    }
+    for (int i = 0; i < 1000; ++i) {
+        MeshRenderer& r = e.createObject("Box").add<MeshRenderer>();
+        r.transform().setPosition({(i % 40) * 2.0f - 40.0f, 0.5f, (i / 40) * 2.0f});
+        r.mesh = i % 2 ? MeshKind::Box : MeshKind::Sphere;
+        r.setSharedMaterial(materials[static_cast<std::size_t>(i % 4)]);
+    }
+    e.runFrame(1.0f / 60);
+    shot("draw_thousand");
+    const RenderStats& stats = screen->renderer()->stats();
+    EXPECT_GT(stats.items, 500) << "most of them are in view";
+    EXPECT_LE(stats.sceneDraws, 8) << "two meshes in four colours: instanced";
+    EXPECT_LE(stats.drawCalls, 20);
+    // Behind the camera nothing is drawn.
+    cam.transform.lookAt({0, 30, -100});
+    e.runFrame(1.0f / 60);
+    EXPECT_EQ(screen->renderer()->stats().items, 0);
+    EXPECT_EQ(screen->renderer()->stats().culled, 1000) << "frustum culling";
+}
+
+TEST_F(DrawingTest, ScreenshotsAreRealPicturesAtTheirSize) {
+    const std::string folder = (std::filesystem::temp_directory_path() / "shoreline_shots").string();
+    std::filesystem::create_directories(folder);
+    Device& device = engine->service<Device>();
+    device.setScreenshotFolder(folder);
+    run("load 0\nframe\n");
+    ASSERT_TRUE(device.captureScreenshot("ScreenShot-test.png", 2));
+    run("frame\n");
+    int w = 0, h = 0, channels = 0;
+    ASSERT_TRUE(stbi_info((folder + "/ScreenShot-test.png").c_str(), &w, &h, &channels));
+    EXPECT_EQ(w, 2560);
+    EXPECT_EQ(h, 1440);
+    bool logged = false;
+    for (const LogLine& l : engine->log.lines())
+        logged = logged || l.text.find("screenshot written to " + folder) != std::string::npos;
+    EXPECT_TRUE(logged) << "the log says where it went";
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DrawingNamedMesh, GltfMeshesDrawWithTheirVertexColours) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "shoreline_named_mesh";
+    std::filesystem::create_directories(dir / "meshes");
+    // A big green quad as two triangles, positions and colours inline as a data URI.
+    const float data[] = {-5, -5, 0, 5, -5, 0, 5, 5, 0, -5, 5, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
+    const std::uint16_t idx[] = {0, 1, 2, 0, 2, 3};
+    std::string bytes(reinterpret_cast<const char*>(data), sizeof(data));
+    bytes.append(reinterpret_cast<const char*>(idx), sizeof(idx));
+    static const char* b64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string encoded;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0) |
+                           (i + 2 < bytes.size() ? static_cast<unsigned char>(bytes[i + 2]) : 0);
+        encoded += b64[(v >> 18) & 63];
+        encoded += b64[(v >> 12) & 63];
+        encoded += i + 1 < bytes.size() ? b64[(v >> 6) & 63] : '=';
+        encoded += i + 2 < bytes.size() ? b64[v & 63] : '=';
+    }
+    std::ofstream(dir / "meshes/Quad.gltf") << R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+      "nodes": [{"mesh": 0}], "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "COLOR_0": 1}, "indices": 2}]}],
+      "buffers": [{"byteLength": )" << bytes.size()
+                                            << R"(, "uri": "data:application/octet-stream;base64,)" << encoded << R"("}],
+      "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 64},
+                      {"buffer": 0, "byteOffset": 112, "byteLength": 12}],
+      "accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-5, -5, 0], "max": [5, 5, 0]},
+                    {"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC4"},
+                    {"bufferView": 2, "componentType": 5123, "count": 6, "type": "SCALAR"}]})";
+    EngineOptions options;
+    options.contentDir = dir.string();
+    Engine engine(options);
+    WindowPresenter& screen = engine.service<WindowPresenter>();
+    std::string why;
+    ASSERT_TRUE(screen.open(WindowOptions{}, why)) << why;
+    SceneObject& cam = engine.createObject("Camera");
+    cam.transform.setPosition({0, 0, -10});
+    cam.add<Camera>();
+    auto unlit = std::make_shared<Material>();
+    unlit->shader = "unlit";
+    MeshRenderer& quad = engine.createObject("Quad").add<MeshRenderer>();
+    quad.mesh = MeshKind::Named;
+    quad.meshName = "Quad";
+    quad.setSharedMaterial(unlit);
+    engine.runFrame(1.0f / 60);
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(screen.renderer()->readPixels(128, 72, rgba));
+    const std::uint8_t* centre = &rgba[(36 * 128 + 64) * 4];
+    EXPECT_LT(centre[0], 30);
+    EXPECT_GT(centre[1], 200) << "the file's vertex colour";
+    EXPECT_LT(centre[2], 30);
+    for (const LogLine& l : engine.log.lines())
+        EXPECT_EQ(l.text.find("no mesh"), std::string::npos) << l.text;
+    std::filesystem::remove_all(dir);
 }
