@@ -429,7 +429,8 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
         const glm::vec3 centre = eye + forward * reach * 0.8f;
         const glm::vec3 up = std::fabs(toSun.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
         const glm::mat4 lightView = glm::lookAt(centre + toSun * 150.0f, centre, up);
-        lightViewProj = glm::ortho(-reach, reach, -reach, reach, 1.0f, 400.0f) * lightView;
+        // 250 m of depth, which the shader's bias is measured against.
+        lightViewProj = glm::ortho(-reach, reach, -reach, reach, 25.0f, 275.0f) * lightView;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, shadowMapSize, shadowMapSize);
         glDepthMask(GL_TRUE);

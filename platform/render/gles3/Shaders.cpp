@@ -74,7 +74,8 @@ float sunShadow(vec3 n) {
     if (uShadows == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0015 * (1.0 - dot(n, uSunDirection)) + 0.0005;
+    // A few centimetres of the sun's depth range (see the renderer), more on surfaces turned from the sun.
+    float bias = (0.03 + 0.12 * (1.0 - max(dot(n, uSunDirection), 0.0))) / 250.0;
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float lit = 0.0;
     for (int y = -1; y <= 1; y += 2)
