@@ -137,7 +137,9 @@ int playCommand(const std::function<std::unique_ptr<Engine>(const std::string& s
     loop.fps = o.fps;
     loop.maxFrames = o.frames > 0 ? o.frames - 1 : 0;
     if (o.frames != 1) runWindowLoop(*engine, loop);
-    if (o.frames > 0) out << fmt::format("shoreline play: resident memory {:.1f} MB after {} frames\n", residentMegabytes(), o.frames);
+    if (o.frames > 0)
+        out << fmt::format("shoreline play: resident memory {:.1f} MB after {} frames\n", residentMegabytes(),
+                           o.frames);
     engine->shutdown(); // ends the scenes and commits the store
     return 0;
 }

@@ -2,8 +2,8 @@
 //
 //   BM_HeadlessLevelFrame  the same frame without a window: what the game's own frame allocates
 //   BM_DrawnLevelFrame     one frame of the test level with the car, a heightfield terrain, 200 boxes in
-//                          four materials, the sea and the HUD: the engine's frame and its drawing, waited for
-//                          until the GPU is done; counters: the median frame in ms, draw calls, renderers
+//                          four materials, the sea and the HUD: the engine's frame and its drawing, waited
+//                          for until the GPU is done; counters: the median frame in ms, draw calls, renderers
 //                          drawn, and heap allocations per frame once steady
 //   BM_ColdStartToMenu     `shoreline play --frames 30` started as its own process: the time to the first
 //                          drawn frame of the main menu as it reports it, the whole run, and its resident
@@ -106,7 +106,8 @@ static void BM_HeadlessLevelFrame(benchmark::State& state) {
         allocated += allocations.load() - before;
         ++frames;
     }
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocated) / static_cast<double>(frames) : 0.0;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocated) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_HeadlessLevelFrame)->Unit(benchmark::kMillisecond);
 
@@ -147,7 +148,8 @@ static void BM_DrawnLevelFrame(benchmark::State& state) {
     state.counters["ui_draws"] = stats.uiDraws;
     state.counters["renderers_drawn"] = stats.items;
     state.counters["culled"] = stats.culled;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocated) / static_cast<double>(frames) : 0.0;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocated) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_DrawnLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

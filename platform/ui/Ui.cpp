@@ -62,15 +62,16 @@ void Ui::removeScrollView(ScrollView& view) {
     removeFrom(scrollViews_, view);
 }
 
-std::vector<Canvas*> Ui::canvasesInOrder() const {
-    std::vector<Canvas*> out;
+void Ui::canvasesInOrder(std::vector<Canvas*>& out) const {
+    out.clear();
     for (const Ref<Canvas>& r : canvases_) {
         Canvas* c = r.get();
         if (c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
+    // Insertion sort: stable, and unlike std::stable_sort it needs no buffer, so a frame allocates nothing.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j - 1]->sortingOrder > out[j]->sortingOrder; --j)
+            std::swap(out[j - 1], out[j]);
 }
 
 // ---- Layout ----
@@ -88,7 +89,8 @@ void Ui::layoutBelow(SceneObject& object, const Rect* own) {
 }
 
 void Ui::layoutNow() {
-    for (Canvas* c : canvasesInOrder())
+    canvasesInOrder(layoutOrder_);
+    for (Canvas* c : layoutOrder_)
         c->layoutLayer();
 }
 
@@ -163,7 +165,8 @@ bool Ui::findHit(SceneObject& o, const glm::mat4& parentWorld, const Rect& paren
 }
 
 UiHit Ui::hitTest(glm::vec2 screen) const {
-    const std::vector<Canvas*> canvases = canvasesInOrder();
+    std::vector<Canvas*> canvases;
+    canvasesInOrder(canvases);
     for (std::size_t i = canvases.size(); i-- > 0;) {
         Canvas& c = *canvases[i];
         HitQuery q;

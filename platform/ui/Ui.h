@@ -142,7 +142,7 @@ private:
     struct HitQuery;
     bool findHit(SceneObject& o, const glm::mat4& parentWorld, const Rect& parentRect, bool interactable,
                  bool blocks, const HitQuery& q, UiHit& out) const;
-    std::vector<Canvas*> canvasesInOrder() const;
+    void canvasesInOrder(std::vector<Canvas*>& out) const;
     Pointer& pointer(int id);
     void down(const Queued& q);
     void move(const Queued& q);
@@ -158,6 +158,7 @@ private:
     float dragThreshold_ = 10.0f;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::vector<Ref<Canvas>> canvases_;
+    std::vector<Canvas*> layoutOrder_; // kept, so that laying out allocates nothing
     std::vector<Ref<ScrollView>> scrollViews_;
     std::vector<Queued> queue_;
     std::vector<Pointer> pointers_;

@@ -22,9 +22,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stb_image.h>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <stb_image.h>
 
 namespace {
 struct Pixels {
@@ -316,7 +316,8 @@ TEST_F(DrawingTest, AThousandRenderersInFourMaterialsTakeAFewDrawCalls) {
     cam.transform.lookAt({0, 0, 20});
     cam.add<Camera>();
     std::vector<MaterialHandle> materials;
-    for (glm::vec4 c : {glm::vec4(1, 0, 0, 1), glm::vec4(0, 1, 0, 1), glm::vec4(0, 0, 1, 1), glm::vec4(1, 1, 0, 1)}) {
+    for (glm::vec4 c :
+         {glm::vec4(1, 0, 0, 1), glm::vec4(0, 1, 0, 1), glm::vec4(0, 0, 1, 1), glm::vec4(1, 1, 0, 1)}) {
         materials.push_back(std::make_shared<Material>());
         materials.back()->colour = c;
     }
@@ -363,7 +364,8 @@ TEST(DrawingNamedMesh, GltfMeshesDrawWithTheirVertexColours) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "shoreline_named_mesh";
     std::filesystem::create_directories(dir / "meshes");
     // A big green quad as two triangles, positions and colours inline as a data URI.
-    const float data[] = {-5, -5, 0, 5, -5, 0, 5, 5, 0, -5, 5, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
+    const float data[] = {-5, -5, 0, 5, -5, 0, 5, 5, 0, -5, 5, 0, 0, 1,
+                          0,  1,  0, 1, 0,  1, 0, 1, 0, 1,  0, 1, 0, 1};
     const std::uint16_t idx[] = {0, 1, 2, 0, 2, 3};
     std::string bytes(reinterpret_cast<const char*>(data), sizeof(data));
     bytes.append(reinterpret_cast<const char*>(idx), sizeof(idx));
@@ -378,10 +380,11 @@ TEST(DrawingNamedMesh, GltfMeshesDrawWithTheirVertexColours) {
         encoded += i + 1 < bytes.size() ? b64[(v >> 6) & 63] : '=';
         encoded += i + 2 < bytes.size() ? b64[v & 63] : '=';
     }
-    std::ofstream(dir / "meshes/Quad.gltf") << R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+    std::ofstream(dir / "meshes/Quad.gltf")
+        << R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
       "nodes": [{"mesh": 0}], "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "COLOR_0": 1}, "indices": 2}]}],
-      "buffers": [{"byteLength": )" << bytes.size()
-                                            << R"(, "uri": "data:application/octet-stream;base64,)" << encoded << R"("}],
+      "buffers": [{"byteLength": )"
+        << bytes.size() << R"(, "uri": "data:application/octet-stream;base64,)" << encoded << R"("}],
       "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 64},
                       {"buffer": 0, "byteOffset": 112, "byteLength": 12}],
       "accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-5, -5, 0], "max": [5, 5, 0]},

@@ -8,8 +8,8 @@
 //
 // Glyphs are baked at `bakePixels` for printable ASCII and Latin-1; sizes are scaled from there, and the
 // atlas is mip-mapped so that small text stays smooth. The atlas holds glyph coverage in one channel (read
-// as the alpha of white), and keeps a solid patch (`whiteUv`), so that plain rectangles and text share one texture and one
-// draw call.
+// as the alpha of white), and keeps a solid patch (`whiteUv`), so that plain rectangles and text share one
+// texture and one draw call.
 #pragma once
 
 #include <glm/vec2.hpp>

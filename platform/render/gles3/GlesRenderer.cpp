@@ -456,20 +456,6 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const glm::mat4 inverseViewProj = glm::inverse(viewProj_);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glUseProgram(sky_.id());
-    glUniformMatrix4fv(sky_.uniform("uInverseViewProj"), 1, GL_FALSE, &inverseViewProj[0][0]);
-    glUniform3fv(sky_.uniform("uCameraPosition"), 1, &eye[0]);
-    glUniform3fv(sky_.uniform("uZenith"), 1, &sky->zenith[0]);
-    glUniform3fv(sky_.uniform("uHorizon"), 1, &sky->horizon[0]);
-    glUniform3fv(sky_.uniform("uSunDirection"), 1, &toSun[0]);
-    glUniform3fv(sky_.uniform("uSunColour"), 1, &sunColour[0]);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
-
     const float time = static_cast<float>(std::fmod(engine_.clock.unscaledTime(), 10000.0));
     const glm::vec2 fog{sky->fogStart, std::min(sky->fogEnd, farClip)};
     const glm::vec3 skyColour = glm::mix(sky->horizon, sky->zenith, 0.35f);
@@ -496,6 +482,22 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     drawRuns(false, false, scene_);
+    const glm::mat4 inverseViewProj = glm::inverse(viewProj_);
+    // The sky goes behind the opaque surfaces: at the far plane, only where nothing was drawn.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky_.id());
+    glUniformMatrix4fv(sky_.uniform("uInverseViewProj"), 1, GL_FALSE, &inverseViewProj[0][0]);
+    glUniform3fv(sky_.uniform("uCameraPosition"), 1, &eye[0]);
+    glUniform3fv(sky_.uniform("uZenith"), 1, &sky->zenith[0]);
+    glUniform3fv(sky_.uniform("uHorizon"), 1, &sky->horizon[0]);
+    glUniform3fv(sky_.uniform("uSunDirection"), 1, &toSun[0]);
+    glUniform3fv(sky_.uniform("uSunColour"), 1, &sunColour[0]);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
