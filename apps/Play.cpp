@@ -132,7 +132,8 @@ int playCommand(const std::function<std::unique_ptr<Engine>(const std::string& s
     out << fmt::format("shoreline play: {} at {}x{} ({}), first frame after {:.0f} ms\n",
                        engine->activeScene().name(), engine->service<Device>().screenWidth(),
                        engine->service<Device>().screenHeight(), screen.window()->glVersion(),
-                       std::chrono::duration<double, std::milli>(firstFrame - started).count());
+                       std::chrono::duration<double, std::milli>(firstFrame - started).count())
+        << std::flush;
     WindowLoopOptions loop;
     loop.fps = o.fps;
     loop.maxFrames = o.frames > 0 ? o.frames - 1 : 0;

@@ -6,8 +6,8 @@
 //                          for until the GPU is done; counters: the median frame in ms, draw calls, renderers
 //                          drawn, and heap allocations per frame once steady
 //   BM_ColdStartToMenu     `shoreline play --frames 30` started as its own process: the time to the first
-//                          drawn frame of the main menu as it reports it, the whole run, and its resident
-//                          memory at the menu
+//                          drawn frame of the main menu (from the spawn to its line saying so; also as the
+//                          command measures it from its own start), and its resident memory at the menu
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -139,6 +139,8 @@ static void BM_DrawnLevelFrame(benchmark::State& state) {
         ++frames;
         ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
+    std::string why2;
+    screen.capture("render_bench_level", why2); // a look at what was measured, in the working folder
     std::sort(ms.begin(), ms.end());
     const RenderStats& stats = screen.renderer()->stats();
     state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
@@ -156,7 +158,7 @@ BENCHMARK(BM_DrawnLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 static void BM_ColdStartToMenu(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
-    std::vector<double> first, rss;
+    std::vector<double> first, inProcess, rss;
     for (auto _ : state) {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) {
@@ -174,13 +176,19 @@ static void BM_ColdStartToMenu(benchmark::State& state) {
             argv.push_back(w.data());
         argv.push_back(nullptr);
         pid_t pid = 0;
+        const auto started = std::chrono::steady_clock::now();
         const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(pipeFds[1]);
         std::string text;
         std::array<char, 512> buf;
-        for (ssize_t n; (n = read(pipeFds[0], buf.data(), buf.size())) > 0;)
+        double seen = -1.0; // from the spawn to the line that follows the first drawn frame
+        for (ssize_t n; (n = read(pipeFds[0], buf.data(), buf.size())) > 0;) {
             text.append(buf.data(), static_cast<std::size_t>(n));
+            if (seen < 0.0 && text.find("first frame after ") != std::string::npos)
+                seen = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                           .count();
+        }
         close(pipeFds[0]);
         int status = 0;
         if (spawned == 0) waitpid(pid, &status, 0);
@@ -193,12 +201,15 @@ static void BM_ColdStartToMenu(benchmark::State& state) {
         }
         std::sscanf(text.c_str() + at, "first frame after %lf ms", &ms);
         std::sscanf(text.c_str() + mem, "resident memory %lf MB", &mb);
-        first.push_back(ms);
+        first.push_back(seen);
+        inProcess.push_back(ms);
         rss.push_back(mb);
     }
     std::sort(first.begin(), first.end());
+    std::sort(inProcess.begin(), inProcess.end());
     std::sort(rss.begin(), rss.end());
     state.counters["first_menu_frame_ms"] = first[first.size() / 2];
+    state.counters["first_frame_in_process_ms"] = inProcess[inProcess.size() / 2];
     state.counters["rss_at_menu_MB"] = rss[rss.size() / 2];
 }
 BENCHMARK(BM_ColdStartToMenu)->Unit(benchmark::kMillisecond)->Iterations(7);

@@ -45,7 +45,8 @@ void main() {
     vWorld = world.xyz;
     vNormal = normal;
     vColour = aColour * iColour;
-    vLight = uLightViewProj * world;
+    // Looked up a little off the surface along its normal (about a shadow-map texel), against acne.
+    vLight = uLightViewProj * vec4(world.xyz + normal * 0.12, 1.0);
     gl_Position = uViewProj * world;
 }
 )";
@@ -75,7 +76,7 @@ float sunShadow(vec3 n) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // A few centimetres of the sun's depth range (see the renderer), more on surfaces turned from the sun.
-    float bias = (0.03 + 0.12 * (1.0 - max(dot(n, uSunDirection), 0.0))) / 250.0;
+    float bias = (0.02 + 0.05 * (1.0 - max(dot(n, uSunDirection), 0.0))) / 250.0;
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float lit = 0.0;
     for (int y = -1; y <= 1; y += 2)
