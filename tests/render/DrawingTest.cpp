@@ -6,6 +6,7 @@
 #include "game/register.h"
 #include "platform/device/Device.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gles3/GlProgram.h"
 #include "platform/runtime/Engine.h"
@@ -415,4 +416,33 @@ TEST(DrawingNamedMesh, GltfMeshesDrawWithTheirVertexColours) {
     for (const LogLine& l : engine.log.lines())
         EXPECT_EQ(l.text.find("no mesh"), std::string::npos) << l.text;
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(DrawingTest, ACasterBehindTheCameraStillShadowsTheView) {
+    Engine& e = *engine;
+    SceneObject& cam = e.createObject("Camera");
+    cam.transform.setPosition({0, 10, -20});
+    cam.transform.lookAt({0, 0, 10});
+    cam.add<Camera>();
+    // A low evening sun behind the camera.
+    SceneObject& sun = e.createObject("Sun");
+    sun.transform.lookAt(glm::vec3(0.0f) - glm::normalize(glm::vec3(0.0f, 0.2f, -1.0f)));
+    sun.add<Light>();
+    MeshRenderer& ground = e.createObject("Ground").add<MeshRenderer>();
+    ground.size = {100, 1, 100};
+    ground.transform().setPosition({0, -0.5f, 0});
+    // A block behind the camera, out of its view; its long shadow reaches forward into the view.
+    MeshRenderer& block = e.createObject("Block").add<MeshRenderer>();
+    block.size = {6, 6, 6};
+    block.transform().setPosition({0, 3, -40});
+    e.runFrame(1.0f / 60);
+    const Pixels p = shot("draw_shadow_from_behind");
+    EXPECT_EQ(screen->renderer()->stats().culled, 1) << "the block itself is not in view";
+    const Camera& c = *cam.get<Camera>();
+    const glm::vec3 shaded = c.worldToScreenPoint({0, 0, -9}, {1280, 720});
+    const glm::vec3 lit = c.worldToScreenPoint({10, 0, -9}, {1280, 720});
+    ASSERT_GT(shaded.y, 0.0f) << "the probe is in view";
+    const glm::vec3 dark = p.at(static_cast<int>(shaded.x), static_cast<int>(shaded.y));
+    const glm::vec3 bright = p.at(static_cast<int>(lit.x), static_cast<int>(lit.y));
+    EXPECT_LT(dark.g, bright.g - 0.15f) << "shadow " << dark.g << " against sunlit " << bright.g;
 }

@@ -30,6 +30,21 @@ glm::vec4 plane(const glm::vec4& p) {
     return p / glm::length(glm::vec3(p));
 }
 
+/** The six planes of a view-projection's frustum, facing in. */
+void frustumPlanes(const glm::mat4& viewProj, glm::vec4 (&out)[6]) {
+    const glm::mat4 m = glm::transpose(viewProj);
+    for (int i = 0; i < 3; ++i) {
+        out[i * 2] = plane(m[3] + m[i]);
+        out[i * 2 + 1] = plane(m[3] - m[i]);
+    }
+}
+
+bool sphereInside(const glm::vec4 (&planes)[6], const glm::vec3& centre, float radius) {
+    for (const glm::vec4& p : planes)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
 // The sun of a scene without a Light: high, behind and to the left of an eye looking along +Z.
 const glm::vec3 kDefaultSun = glm::normalize(glm::vec3(-0.35f, 0.8f, -0.45f));
 } // namespace
@@ -251,23 +266,24 @@ void GlesRenderer::addItem(const Renderer& r, int meshId, const glm::mat4& model
     const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                   glm::length(glm::vec3(model[2]))});
     const float radius = mesh.radius * scale + 1.0f; // a metre of slack for the sea's waves
-    for (const glm::vec4& p : frustum_)
-        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) {
-            ++stats_.culled;
-            return;
-        }
     const Material& m = r.sharedMaterial() ? *r.sharedMaterial() : defaultMaterial_;
     const std::uint8_t shader = m.shader == "sea" ? Sea : m.shader == "unlit" ? Unlit : Lit;
     const bool transparent = m.renderQueue >= 3000 || m.colour.a < 0.999f;
+    const bool casts = r.castShadows && !transparent && shader != Sea;
+    // Out of view, a caster still shadows what is in view when the sun's frustum holds it.
+    const bool inView = sphereInside(frustum_, centre, radius);
+    const bool shadowOnly = !inView && shadowsOn_ && casts && sphereInside(lightFrustum_, centre, radius);
+    if (!inView) ++stats_.culled;
+    if (!inView && !shadowOnly) return;
     const unsigned texture = textures_->material(m.texture);
     const float depth = std::clamp(glm::dot(centre - eye, forward) / std::max(farClip, 1.0f), 0.0f, 1.0f);
     const auto q = static_cast<std::uint64_t>(std::clamp(m.renderQueue, 0, 4095));
     const auto d = static_cast<std::uint64_t>(depth * static_cast<float>(kDepthMax));
     const std::uint64_t tex = texture & 0x7FFu, mid = static_cast<std::uint64_t>(meshId) & 0xFFFFu;
-    const bool casts = r.castShadows && !transparent && shader != Sea;
     std::uint64_t key;
     if (!transparent)
-        key = (q << 51) | (static_cast<std::uint64_t>(shader) << 49) | (tex << 38) | (mid << 22) |
+        key = (static_cast<std::uint64_t>(shadowOnly) << 62) | (q << 51) |
+              (static_cast<std::uint64_t>(shader) << 49) | (tex << 38) | (mid << 22) |
               (static_cast<std::uint64_t>(!casts) << 21) | d;
     else
         key = (1ull << 63) | (q << 51) | ((kDepthMax - d) << 29) |
@@ -300,17 +316,20 @@ void GlesRenderer::collect(const glm::vec3& eye, const glm::vec3& forward, float
                     eye, forward, farClip);
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
     sortedInstances_.clear();
-    opaqueCount_ = 0;
+    opaqueCount_ = viewOpaqueCount_ = 0;
     for (Item& item : items_) {
         sortedInstances_.push_back(instances_[item.instance]);
         item.instance = static_cast<std::uint32_t>(sortedInstances_.size() - 1);
         if (!(item.key >> 63)) ++opaqueCount_;
+        if (!(item.key >> 62)) ++viewOpaqueCount_;
     }
-    stats_.items = static_cast<int>(items_.size());
+    stats_.items = static_cast<int>(items_.size() - (opaqueCount_ - viewOpaqueCount_));
 }
 
 void GlesRenderer::drawRuns(bool shadowPass, bool transparent, GlProgram* programs) {
-    const std::size_t from = transparent ? opaqueCount_ : 0, to = transparent ? items_.size() : opaqueCount_;
+    // The shadow pass takes every opaque caster, the view only those in it (shadow-only ones sort after).
+    const std::size_t from = transparent ? opaqueCount_ : 0;
+    const std::size_t to = transparent ? items_.size() : shadowPass ? opaqueCount_ : viewOpaqueCount_;
     int current = -1;
     unsigned boundTexture = 0;
     for (std::size_t i = from; i < to;) {
@@ -383,13 +402,7 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
         farClip = 2000.0f;
     }
     viewProj_ = proj * view;
-    const glm::mat4 m = glm::transpose(viewProj_);
-    frustum_[0] = plane(m[3] + m[0]);
-    frustum_[1] = plane(m[3] - m[0]);
-    frustum_[2] = plane(m[3] + m[1]);
-    frustum_[3] = plane(m[3] - m[1]);
-    frustum_[4] = plane(m[3] + m[2]);
-    frustum_[5] = plane(m[3] - m[2]);
+    frustumPlanes(viewProj_, frustum_);
 
     // Light and air.
     lights_.clear();
@@ -412,6 +425,18 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
     const glm::vec3 sunColour = light ? light->colour * light->intensity : glm::vec3(0.82f, 0.78f, 0.7f);
     const bool shadows = shadowFbo_ && quality_ == RenderQuality::High && (!light || light->shadows);
 
+    // The sun's shadow map covers the ground around where the camera looks.
+    glm::mat4 lightViewProj(1.0f);
+    shadowsOn_ = shadows;
+    if (shadows) {
+        const float reach = 45.0f;
+        const glm::vec3 centre = eye + forward * reach * 0.8f;
+        const glm::vec3 up = std::fabs(toSun.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        const glm::mat4 lightView = glm::lookAt(centre + toSun * 150.0f, centre, up);
+        // 250 m of depth, which the shader's bias is measured against.
+        lightViewProj = glm::ortho(-reach, reach, -reach, reach, 25.0f, 275.0f) * lightView;
+        frustumPlanes(lightViewProj, lightFrustum_);
+    }
     collect(eye, forward, farClip);
     const std::size_t bytes = sortedInstances_.size() * sizeof(Instance);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -421,16 +446,9 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), sortedInstances_.data());
 
-    // 1. The sun's shadow map, over the ground around where the camera looks.
-    glm::mat4 lightViewProj(1.0f);
+    // 1. The sun's shadow map.
     glDisable(GL_CULL_FACE);
     if (shadows) {
-        const float reach = 45.0f;
-        const glm::vec3 centre = eye + forward * reach * 0.8f;
-        const glm::vec3 up = std::fabs(toSun.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        const glm::mat4 lightView = glm::lookAt(centre + toSun * 150.0f, centre, up);
-        // 250 m of depth, which the shader's bias is measured against.
-        lightViewProj = glm::ortho(-reach, reach, -reach, reach, 25.0f, 275.0f) * lightView;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, shadowMapSize, shadowMapSize);
         glDepthMask(GL_TRUE);

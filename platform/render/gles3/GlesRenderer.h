@@ -14,7 +14,8 @@
 // material draw order, shader, texture and mesh, then depth: opaque near to far, see-through far to near).
 // Consecutive items that share shader, texture and mesh become one instanced draw, with each item's
 // placement and colour in a per-instance buffer, so a level of a thousand boxes in a few materials costs a
-// handful of draw calls. Renderers whose bounding sphere lies outside the camera's frustum are skipped.
+// handful of draw calls. Renderers whose bounding sphere lies outside the camera's frustum are skipped,
+// except in the shadow map while the sun's frustum holds them (their shadow may fall into view).
 //
 // Low quality turns the shadow map off and draws the 3D view at `lowResolutionScale` of the screen,
 // scaled up to it before the widgets are drawn at full resolution.
@@ -156,8 +157,11 @@ private:
     std::vector<Item> items_;
     std::vector<Instance> instances_;
     std::vector<Instance> sortedInstances_;
-    std::size_t opaqueCount_ = 0;
+    std::size_t opaqueCount_ = 0;     // opaque items, those only in the shadow map included
+    std::size_t viewOpaqueCount_ = 0; // opaque items in view
+    bool shadowsOn_ = false;
     glm::vec4 frustum_[6];
+    glm::vec4 lightFrustum_[6];
     glm::mat4 viewProj_{1.0f};
     RenderStats stats_;
 };
