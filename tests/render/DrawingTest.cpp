@@ -446,3 +446,29 @@ TEST_F(DrawingTest, ACasterBehindTheCameraStillShadowsTheView) {
     const glm::vec3 bright = p.at(static_cast<int>(lit.x), static_cast<int>(lit.y));
     EXPECT_LT(dark.g, bright.g - 0.15f) << "shadow " << dark.g << " against sunlit " << bright.g;
 }
+
+TEST_F(DrawingTest, ATextInAMissingFontWarnsOnceAndShowsBoxes) {
+    Engine& e = *engine;
+    SceneObject& root = e.createObject("Canvas");
+    root.add<Canvas>();
+    Text* texts[2];
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& o = e.createObject("Label", &root);
+        RectTransform& rt = o.add<RectTransform>();
+        rt.setSizeDelta({400, 80});
+        rt.setAnchoredPosition({0, i * 100.0f});
+        texts[i] = &o.add<Text>();
+        texts[i]->text = "HELLO";
+        texts[i]->fontSize = 40;
+        texts[i]->color = {1, 1, 1, 1};
+        texts[i]->font = "NoSuchFont";
+    }
+    e.runFrame(1.0f / 60);
+    e.runFrame(1.0f / 60);
+    int warnings = 0;
+    for (const LogLine& l : e.log.lines())
+        warnings += l.text.find("font \"NoSuchFont\" does not load") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    const Pixels p = shot("draw_missing_font");
+    EXPECT_GT(p.countNear({440, 320}, {840, 400}, glm::vec3(1.0f), 0.2f), 400) << "box glyphs stand in";
+}

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/content/ContentReader.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/gles3/TextureCache.h"
 #include "platform/runtime/Engine.h"
@@ -162,7 +163,7 @@ void UiPainter::walk(SceneObject& o, Clip clip) {
         walk(*child, clip);
 }
 
-void UiPainter::beginQuads(unsigned texture, const Clip& clip) {
+void UiPainter::beginQuads(unsigned texture, const Clip& clip, bool coverage) {
     const auto first = static_cast<std::uint32_t>(indices_.size());
     if (!commands_.empty()) {
         const Command& last = commands_.back();
@@ -170,11 +171,27 @@ void UiPainter::beginQuads(unsigned texture, const Clip& clip) {
             last.clip.on == clip.on && (!clip.on || (last.clip.min == clip.min && last.clip.max == clip.max));
         if (last.texture == texture && sameClip) return;
         if (last.count == 0) {
-            commands_.back() = Command{texture, clip, first, 0};
+            commands_.back() = Command{texture, coverage, clip, first, 0};
             return;
         }
     }
-    commands_.push_back(Command{texture, clip, first, 0});
+    commands_.push_back(Command{texture, coverage, clip, first, 0});
+}
+
+const FontAtlas& UiPainter::fontFor(const std::string& name) {
+    if (name.empty()) return font_;
+    if (const auto it = fonts_.find(name); it != fonts_.end()) return *it->second;
+    // A font of the content: fonts/NAME.ttf. One that is missing or broken shows its characters as boxes.
+    auto atlas = std::make_unique<FontAtlas>();
+    const std::string relative = "fonts/" + name + ".ttf";
+    std::string bytes, why;
+    if (!ContentReader::isContentPath(relative) || !engine_.content().readText(relative, bytes, why) ||
+        !atlas->build(bytes, why)) {
+        engine_.log.warning(fmt::format("render: font \"{}\" does not load ({}); its text shows as boxes",
+                                        name, why.empty() ? "not a plain font name" : why));
+        if (!atlas->texture()) atlas->build("", why);
+    }
+    return *fonts_.emplace(name, std::move(atlas)).first->second;
 }
 
 void UiPainter::addVertex(glm::vec2 screen, glm::vec2 uv, const glm::vec4& c) {
@@ -218,7 +235,7 @@ void UiPainter::drawImage(const Image& image, const Clip& clip) {
     const bool pictured = asset && !asset->file.empty();
     const unsigned texture = pictured ? textures_.sprite(asset->name) : font_.texture();
     const glm::vec2 w = font_.whiteUv();
-    beginQuads(texture, clip);
+    beginQuads(texture, clip, !pictured);
     const glm::mat4 world = rt->object().transform.localToWorld();
     // Picture UVs: the top row of the file is v = 0.
     const auto uvAt = [&](glm::vec2 local) {
@@ -269,6 +286,7 @@ void UiPainter::drawText(const Text& text, const Clip& clip) {
     const RectTransform* rt = text.rectTransform();
     if (!rt) return;
     const Rect r = rt->rect();
+    const FontAtlas& font = fontFor(text.font);
     const float s = static_cast<float>(text.fontSize) / FontAtlas::bakePixels;
     const std::string& t = text.text;
     const float wrap = r.size.x;
@@ -276,7 +294,7 @@ void UiPainter::drawText(const Text& text, const Clip& clip) {
     lines_.clear();
     std::size_t start = 0, i = 0, lastSpace = std::string::npos;
     float width = 0.0f, widthAtSpace = 0.0f;
-    const float spaceAdvance = font_.glyph(U' ').advance * s;
+    const float spaceAdvance = font.glyph(U' ').advance * s;
     while (i < t.size()) {
         std::size_t next = i;
         const char32_t c = nextCodePoint(t, next);
@@ -287,7 +305,7 @@ void UiPainter::drawText(const Text& text, const Clip& clip) {
             lastSpace = std::string::npos;
             continue;
         }
-        const float advance = font_.glyph(c).advance * s;
+        const float advance = font.glyph(c).advance * s;
         if (c == U' ') {
             lastSpace = i;
             widthAtSpace = width;
@@ -311,24 +329,24 @@ void UiPainter::drawText(const Text& text, const Clip& clip) {
 
     const int align = static_cast<int>(text.alignment);
     const int column = align % 3, row = align / 3;
-    const float lineHeight = (font_.ascent() + font_.descent() + font_.lineGap()) * s;
-    const float total = static_cast<float>(lines_.size()) * lineHeight - font_.lineGap() * s;
+    const float lineHeight = (font.ascent() + font.descent() + font.lineGap()) * s;
+    const float total = static_cast<float>(lines_.size()) * lineHeight - font.lineGap() * s;
     const float top = row == 0 ? r.max().y : row == 1 ? r.center().y + total * 0.5f : r.min.y + total;
     glm::vec4 colour = text.color;
     colour.a = text.drawnAlpha();
-    beginQuads(font_.texture(), clip);
+    beginQuads(font.texture(), clip, true);
     const glm::mat4 world = rt->object().transform.localToWorld();
     for (std::size_t l = 0; l < lines_.size(); ++l) {
         const auto [from, to] = lines_[l];
         float lineWidth = 0.0f;
         for (std::size_t k = from; k < to;)
-            lineWidth += font_.glyph(nextCodePoint(t, k)).advance * s;
+            lineWidth += font.glyph(nextCodePoint(t, k)).advance * s;
         float pen = column == 0   ? r.min.x
                     : column == 1 ? r.center().x - lineWidth * 0.5f
                                   : r.max().x - lineWidth;
-        const float baseline = top - font_.ascent() * s - static_cast<float>(l) * lineHeight;
+        const float baseline = top - font.ascent() * s - static_cast<float>(l) * lineHeight;
         for (std::size_t k = from; k < to;) {
-            const FontAtlas::Glyph& g = font_.glyph(nextCodePoint(t, k));
+            const FontAtlas::Glyph& g = font.glyph(nextCodePoint(t, k));
             if (g.uv1.x > g.uv0.x)
                 addQuad(world, {pen + g.offset0.x * s, baseline - g.offset1.y * s},
                         {pen + g.offset1.x * s, baseline - g.offset0.y * s}, {g.uv0.x, g.uv1.y},
@@ -379,7 +397,7 @@ void UiPainter::draw(glm::ivec2 viewport) {
             glDisable(GL_SCISSOR_TEST);
         }
         glBindTexture(GL_TEXTURE_2D, c.texture);
-        glUniform1i(program_.uniform("uCoverage"), c.texture == font_.texture() ? 1 : 0);
+        glUniform1i(program_.uniform("uCoverage"), c.coverage ? 1 : 0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.first) * sizeof(std::uint32_t)));
         ++drawCalls_;

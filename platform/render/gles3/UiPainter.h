@@ -4,7 +4,8 @@
 // canvas's widgets depth-first (a parent before its children, siblings in order), so later widgets cover
 // earlier ones as the hit test sees them. Every image and text becomes quads in one vertex list; a draw
 // command is cut only where the texture or the clip rectangle changes, so a canvas of plain panels and
-// text is one or a few draw calls (plain rectangles and glyphs share the font atlas's texture). An enabled
+// text is one or a few draw calls (plain rectangles and glyphs share the font atlas's texture). A Text's
+// `font` names content/fonts/NAME.ttf (baked once, on first use); empty is DejaVu Sans. An enabled
 // Mask clips everything below it to the screen box of its rectangle with a scissor.
 //
 //     UiPainter ui(engine, textures);
@@ -16,7 +17,9 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/render/gles3/FontAtlas.h"
@@ -62,6 +65,7 @@ private:
     };
     struct Command {
         unsigned texture;
+        bool coverage; // the texture is a font atlas (one channel: alpha)
         Clip clip;
         std::uint32_t first, count;
     };
@@ -70,7 +74,9 @@ private:
     void drawImage(const Image& image, const Clip& clip);
     void drawText(const Text& text, const Clip& clip);
     glm::vec2 toScreen(const glm::mat4& world, glm::vec2 local) const;
-    void beginQuads(unsigned texture, const Clip& clip);
+    void beginQuads(unsigned texture, const Clip& clip, bool coverage);
+    /** The atlas of a Text's `font`: the default for an empty name, else content/fonts/NAME.ttf. */
+    const FontAtlas& fontFor(const std::string& name);
     void addVertex(glm::vec2 screen, glm::vec2 uv, const glm::vec4& colour);
     void addQuad(const glm::mat4& world, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi,
                  const glm::vec4& colour);
@@ -80,6 +86,7 @@ private:
     Ui* ui_ = nullptr;
     TextureCache& textures_;
     FontAtlas font_;
+    std::map<std::string, std::unique_ptr<FontAtlas>, std::less<>> fonts_;
     GlProgram program_;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     std::size_t vboBytes_ = 0, iboBytes_ = 0;
