@@ -11,7 +11,21 @@
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Ui.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+DriverAllocations::DriverAllocations() {
+    __lsan_disable();
+}
+DriverAllocations::~DriverAllocations() {
+    __lsan_enable();
+}
+#else
+DriverAllocations::DriverAllocations() = default;
+DriverAllocations::~DriverAllocations() = default;
+#endif
+
 std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error) {
+    const DriverAllocations ignoredByLeakChecks;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = fmt::format("no display: SDL could not start its video ({})", SDL_GetError());
         return nullptr;
@@ -78,6 +92,7 @@ Window::Window(Passkey, SDL_Window* window, void* context) : window_(window), co
 }
 
 Window::~Window() {
+    const DriverAllocations ignoredByLeakChecks;
     for (SDL_GameController* c : controllers_)
         SDL_GameControllerClose(c);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));

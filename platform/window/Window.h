@@ -36,6 +36,17 @@ struct WindowOptions {
     std::string title = "Shoreline";
 };
 
+/**
+ * While one lives, allocations are not counted as leaks by the address sanitizer: SDL and Mesa keep a few
+ * small allocations of a context until the process ends (a bare SDL program shows them too).
+ */
+struct DriverAllocations {
+    DriverAllocations();
+    ~DriverAllocations();
+    DriverAllocations(const DriverAllocations&) = delete;
+    DriverAllocations& operator=(const DriverAllocations&) = delete;
+};
+
 class Window {
     struct Passkey {
         explicit Passkey() = default;

@@ -24,6 +24,7 @@ WindowPresenter::~WindowPresenter() {
 
 bool WindowPresenter::open(const WindowOptions& options, std::string& error) {
     if (window_) return true;
+    const DriverAllocations ignoredByLeakChecks; // the driver's own, made while shaders compile
     window_ = Window::open(options, error);
     if (!window_) return false;
     renderer_ = std::make_unique<GlesRenderer>(engine());
@@ -38,6 +39,7 @@ bool WindowPresenter::open(const WindowOptions& options, std::string& error) {
 }
 
 void WindowPresenter::close() {
+    const DriverAllocations ignoredByLeakChecks;
     renderer_.reset(); // GL objects go while the context lives
     window_.reset();
 }
