@@ -304,8 +304,13 @@ void GlesRenderer::collect(const glm::vec3& eye, const glm::vec3& forward, float
         const bool sea = m && m->shader == "sea";
         const int mesh = meshFor(*r, sea);
         glm::mat4 model = r->transform().localToWorld();
-        if (r->mesh != MeshKind::Heightfield && r->mesh != MeshKind::Named)
+        if (r->mesh == MeshKind::Heightfield) {
+            // The grid starts where its collider's does: at the object's origin plus the collider's centre.
+            if (const TerrainCollider* t = r->object().get<TerrainCollider>())
+                model = glm::translate(model, t->center);
+        } else if (r->mesh != MeshKind::Named) {
             model = glm::scale(model, r->size);
+        }
         addItem(*r, mesh, model, eye, forward, farClip);
     }
     skinned_.clear();
