@@ -121,6 +121,7 @@ static void BM_DrawnLevelFrame(benchmark::State& state) {
         state.SkipWithError(why.c_str());
         return;
     }
+    screen.renderer()->setQuality(state.range(0) ? RenderQuality::High : RenderQuality::Low);
     engine.service<SceneManager>().load(1);
     addLevelDressing(engine);
     for (int i = 0; i < 60; ++i)
@@ -153,7 +154,7 @@ static void BM_DrawnLevelFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocated) / static_cast<double>(frames) : 0.0;
 }
-BENCHMARK(BM_DrawnLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_DrawnLevelFrame)->ArgName("high")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 static void BM_ColdStartToMenu(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
