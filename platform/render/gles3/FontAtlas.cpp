@@ -1,6 +1,8 @@
 #include "platform/render/gles3/FontAtlas.h"
 
 #include <epoxy/gl.h>
+
+#include "platform/render/gles3/TextureCache.h"
 #include <stb_truetype.h>
 
 namespace {
@@ -108,9 +110,7 @@ void FontAtlas::upload(const std::vector<unsigned char>& alpha) {
     if (texture_) glDeleteTextures(1, &texture_);
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    TextureCache::uploadLevels(alpha.data(), size, size, 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -32,6 +32,12 @@ public:
     unsigned sprite(std::string_view name);
     /** Uploads RGBA pixels (top row first) as a mip-mapped, repeating texture. */
     static unsigned upload(const unsigned char* rgba, int width, int height, bool repeat);
+    /**
+     * Uploads the levels of the currently bound texture from `pixels` (`channels` bytes each, 1 or 4), each
+     * level a 2 x 2 average of the one before, made here rather than by glGenerateMipmap: the software
+     * driver builds a whole drawing pipeline for that, which costs more memory than the pictures.
+     */
+    static void uploadLevels(const unsigned char* pixels, int width, int height, int channels);
 
 private:
     unsigned load(std::string_view folder, std::string_view name,
