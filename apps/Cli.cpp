@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "apps/DemoTypes.h"
+#include "apps/Play.h"
 #include "game/GameCommands.h"
 #include "game/register.h"
 #include "platform/runtime/Engine.h"
@@ -21,13 +22,15 @@
 
 static constexpr int exitUsage = 2;
 
-static constexpr std::string_view shortUsage = "usage: shoreline [OPTIONS] run SCRIPT... | check | store "
-                                               "list|get KEY|set KEY VALUE  (shoreline --help)\n";
+static constexpr std::string_view shortUsage =
+    "usage: shoreline [OPTIONS] play [SCENE] | run SCRIPT... | check | "
+    "store list|get KEY|set KEY VALUE  (shoreline --help)\n";
 
 static constexpr std::string_view usageText =
     R"(usage: shoreline [OPTIONS] COMMAND [ARGS]
 
 commands:
+  play [SCENE]           the game in a window, from scene 0 or the SCENE given (an index or a name)
   run SCRIPT...          run scenario scripts headless, one fresh engine per script (docs/scenarios.md);
                          stops at the first failed expectation with "file:line: expected ... got ..."
   check                  validate every scene of the build list and the prefabs they use
@@ -41,6 +44,12 @@ options:
   --seed N               seed of the random numbers for run (default 1)
   --content DIR          content folder (default: the content folder of this source tree)
   --verbose, -v          run: echo every script line and log line
+  --window               run: play the scripts in a window (also under SDL_VIDEODRIVER=offscreen)
+  --size WxH             play, run --window: window size in pixels (default 1280x720)
+  --fullscreen           play: fill the screen
+  --quality low|high     play: low turns shadows off and draws the 3D view at a lower resolution; kept as
+                         a stored setting
+  --fps 30|60            play: frames per second at most (default 60)
   --help, -h             this text
 )";
 
@@ -50,6 +59,8 @@ struct CliOptions {
     std::string contentDir;
     bool verbose = false;
     bool help = false;
+    bool window = false;
+    PlayOptions play;
     std::vector<std::string> words; // the command and its arguments
 };
 
@@ -68,7 +79,8 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             name = a.substr(0, eq);
             value = a.substr(eq + 1);
         }
-        const bool takesValue = name == "--store" || name == "--seed" || name == "--content";
+        const bool takesValue =
+            name == "--store" || name == "--seed" || name == "--content" || playOptionTakesValue(name);
         if (takesValue && !value) {
             if (i + 1 >= args.size()) {
                 err << fmt::format("shoreline: {} needs a value\n", name);
@@ -107,6 +119,13 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             o.verbose = true;
         } else if (name == "--help" || name == "-h") {
             o.help = true;
+        } else if (name == "--window") {
+            o.window = true;
+        } else if (std::string why; readPlayOption(name, value ? &*value : nullptr, o.play, why)) {
+            if (!why.empty()) {
+                err << "shoreline: " << why << '\n';
+                return false;
+            }
         } else {
             err << fmt::format("shoreline: unknown option {}\n", name);
             return false;
@@ -160,6 +179,7 @@ static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err)
         std::unique_ptr<Engine> engine = makeEngine(o, o.store.value_or(":memory:"));
         ScenarioRunner runner(*engine);
         registerGameCommands(runner);
+        if (o.window && !openScenarioWindow(*engine, o.play, err)) return exitNoDisplay;
         if (o.verbose) runner.setEcho(&out);
         const int code = runner.runFile(script, err);
         if (code != ScenarioRunner::passed) return code;
@@ -220,6 +240,16 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
         return exitUsage;
     }
     const std::string& command = o.words[0];
+    if (command == "play") {
+        if (o.words.size() > 2) {
+            err << "shoreline play: takes one scene at most\n" << shortUsage;
+            return exitUsage;
+        }
+        PlayOptions play = o.play;
+        if (o.words.size() == 2) play.scene = o.words[1];
+        return playCommand([&o](const std::string& path) { return makeEngine(o, path); },
+                           o.store.value_or(StoredSettings::defaultPath()), play, out, err);
+    }
     if (command == "run") return runCommand(o, out, err);
     if (command == "check") return checkCommand(o, out, err);
     if (command == "store") return storeCommand(o, out, err);

@@ -8,10 +8,10 @@
 #include "vehicles/WheelTriggers.h"
 
 void registerVehicles(Registry& r) {
+    r.add<PlayerControl>("PlayerControl");
     r.add<JetSki>("JetSki");
     r.add<JoyStick>("JoyStick");
     r.add<WheelTriggers>("WheelTriggers");
     r.add<Sink>("Sink");
     r.add<Obscured>("Obscured");
-    r.add<PlayerControl>("PlayerControl");
 }

@@ -202,6 +202,20 @@ public:
         moving_.removed(*o);
     }
 
+    /**
+     * Bullet predicts the next placement of every dynamic body, asleep or not. A sleeping body has no
+     * velocity (Bullet clears it when the island falls asleep), so its prediction is its placement: skip
+     * it, and a resting ragdoll costs nothing here. Awake bodies go exactly as Bullet does them.
+     */
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+
     void updateAabbs() override {
         if (m_forceUpdateAllAabbs) {
             btDiscreteDynamicsWorld::updateAabbs();
@@ -742,15 +756,37 @@ void PhysicsWorld::collectPairs(std::vector<Pair>& out) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0) continue;
+        // The deepest point of each pair of colliders in this manifold (a manifold holds at most four
+        // points, usually of one pair); only those become pairs, so the sort below stays short.
+        struct Candidate {
+            Collider* a;
+            Collider* b;
+            const btManifoldPoint* point;
+        };
+        Candidate best[MANIFOLD_CACHE_SIZE];
+        int kept = 0;
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             Collider* ca = colliderOf(m->getBody0(), pt.m_index0);
             Collider* cb = colliderOf(m->getBody1(), pt.m_index1);
             if (!ca || !cb || ca == cb) continue;
             const bool trigger = ca->builtTrigger_ || cb->builtTrigger_;
-            const float distance = pt.getDistance();
             // A trigger counts overlap; solids count from the contact distance at which the solver acts.
-            if (trigger && distance > 0.0f) continue;
+            if (trigger && pt.getDistance() > 0.0f) continue;
+            int k = 0;
+            while (k < kept && !(best[k].a == ca && best[k].b == cb))
+                ++k;
+            if (k == kept)
+                best[kept++] = {ca, cb, &pt};
+            else if (pt.getDistance() < best[k].point->getDistance())
+                best[k].point = &pt;
+        }
+        for (int k = 0; k < kept; ++k) {
+            Collider* ca = best[k].a;
+            Collider* cb = best[k].b;
+            const btManifoldPoint& pt = *best[k].point;
+            const bool trigger = ca->builtTrigger_ || cb->builtTrigger_;
+            const float distance = pt.getDistance();
             const bool aLow = ca->id_ < cb->id_;
             const glm::vec3 normalOnB = toGlm(pt.m_normalWorldOnB); // from B towards A
             Pair p{aLow ? ca->id_ : cb->id_,

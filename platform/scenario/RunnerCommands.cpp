@@ -17,12 +17,13 @@
 #include "platform/scenario/DeviceCommands.h"
 #include "platform/scenario/InputCommands.h"
 #include "platform/scenario/InspectCommands.h"
-#include "platform/scenario/TouchCommands.h"
 #include "platform/scenario/ObjectCommands.h"
+#include "platform/scenario/TouchCommands.h"
 #include "platform/scenario/UiCommands.h"
 #include "platform/scenario/VehicleCommands.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
+#include "platform/scenario/WindowCommands.h"
 
 using Args = ScenarioRunner::Args;
 
@@ -404,9 +405,10 @@ void registerRunnerCommands(ScenarioRunner& r) {
     registerInputCommands(r);
     registerDeviceCommands(r);
     registerAdCommands(r);
-    registerTouchCommands(r);
-    registerComponentCommands(r);
     registerObjectCommands(r);
     registerInspectCommands(r);
     registerAnimCommands(r);
+    registerTouchCommands(r);
+    registerComponentCommands(r);
+    registerWindowCommands(r);
 }

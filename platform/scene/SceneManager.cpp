@@ -1,7 +1,6 @@
 #include "platform/scene/SceneManager.h"
 
 #include "platform/core/ContentCheck.h"
-#include "platform/core/ContentChecks.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/runtime/Engine.h"
@@ -385,10 +384,8 @@ bool SceneManager::checkAll(std::vector<std::string>& problems) {
     for (const BuildEntry& e : entries) {
         if (!content_.exists(e.file)) continue; // already reported with the list
         // Built into a detached scene that is dropped again: nothing comes to life.
-        if (std::unique_ptr<Scene> scene = buildFile(e.file, e.name, e.index, problems)) {
-            engine().registry.extension<ContentChecks>().run(*scene, e.file, problems);
+        if (std::unique_ptr<Scene> scene = buildFile(e.file, e.name, e.index, problems))
             checkSceneContent(*scene, content_.displayName(e.file), problems);
-        }
     }
     checking_ = false;
     return problems.size() == before;

@@ -270,7 +270,7 @@ int fuzzUntil(std::chrono::steady_clock::time_point until, unsigned seed, FuzzSh
     std::uint64_t sinceFresh = 0;
     while (std::chrono::steady_clock::now() < until) {
         std::string input = mutate(seeds, rng);
-        // The structured mutations can grow a large seed past the shared buffer.
+        // A tree mutation of a large seed can come back larger than the buffer the parent reads.
         if (input.size() > maxInput) input.resize(maxInput);
         shared.length = static_cast<std::uint32_t>(input.size());
         std::memcpy(shared.input, input.data(), input.size());
