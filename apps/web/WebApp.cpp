@@ -1,6 +1,5 @@
 #include "apps/web/WebApp.h"
 
-#include <GLES3/gl3.h>
 #include <SDL.h>
 #include <emscripten.h>
 #include <fmt/format.h>
@@ -14,13 +13,13 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/openal/OpenAlAudioBackend.h"
 #include "platform/device/Device.h"
-#include "platform/input/Input.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"
+#include "platform/window/WindowPresenter.h"
 
 // clang-format off
 // What the page shows while the main menu loads, and when the canvas offers no WebGL2.
@@ -40,19 +39,6 @@ EM_JS(void, pageAnnounce, (WebApp* app), {
 static constexpr double longestFrameSeconds = 0.1;
 static constexpr const char* settingsFolder = "/save";
 
-/** The SDL window on the page's canvas and its GL context. */
-struct WebApp::Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    int width = 0, height = 0;
-
-    ~Window() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-};
-
 WebApp::WebApp() : save_(settingsFolder) {
     pageAnnounce(this);
 }
@@ -60,26 +46,6 @@ WebApp::WebApp() : save_(settingsFolder) {
 WebApp::~WebApp() = default;
 
 bool WebApp::start() {
-    window_ = std::make_unique<Window>();
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::printf("shoreline: no window: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window_->window =
-        SDL_CreateWindow("Shoreline", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1280, 720,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_->window) window_->context = SDL_GL_CreateContext(window_->window);
-    if (!window_->context) {
-        std::printf("shoreline: no WebGL2: %s\n", SDL_GetError());
-        pageNoWebGl2();
-        return false;
-    }
-
     EngineOptions options;
     options.consoleLog = true;
     options.seed = std::nullopt;
@@ -88,18 +54,26 @@ bool WebApp::start() {
     const bool stored = save_.state() == BrowserSave::State::Ready;
     options.storePath = stored ? std::string(settingsFolder) + "/settings.db" : ":memory:";
     engine_ = std::make_unique<Engine>(options);
+
+    // The window is the page's canvas (SDL2 finds it as Module.canvas), with a WebGL2 context; the keys
+    // go to the canvas only, so that the rest of the page keeps its own.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    std::string why;
+    if (!engine_->service<WindowPresenter>().open(WindowOptions{}, why)) {
+        std::printf("shoreline: no WebGL2: %s\n", why.c_str());
+        pageNoWebGl2();
+        return false;
+    }
     if (!stored)
         engine_->log.warning(fmt::format(
             "no browser storage ({}): progress is kept only until the page closes", save_.problem()));
     commitsSeen_ = engine_->store().commitCount();
 
-    std::string why;
     if (std::unique_ptr<OpenAlAudioBackend> speakers = OpenAlAudioBackend::open(&why))
         engine_->service<Audio>().useBackend(std::move(speakers));
     else
         engine_->log.warning("no sound: " + why);
     engine_->service<Device>().setWindowed(true);
-    followCanvas();
 
     runner_ = std::make_unique<ScenarioRunner>(*engine_);
     registerGameCommands(*runner_);
@@ -107,36 +81,6 @@ bool WebApp::start() {
     menuLoad_ = engine_->service<SceneManager>().loadAsync(0);
     if (menuLoad_->failed()) engine_->log.warning("the main menu does not load: " + menuLoad_->error());
     return true;
-}
-
-void WebApp::followCanvas() {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_->window, &w, &h);
-    if (w == window_->width && h == window_->height) return;
-    window_->width = w;
-    window_->height = h;
-    if (w > 0 && h > 0) engine_->service<Device>().setScreenSize(w, h);
-}
-
-void WebApp::pumpEvents() {
-    Input& input = engine_->service<Input>();
-    int windowW = 0, windowH = 0;
-    SDL_GetWindowSize(window_->window, &windowW, &windowH);
-    // Mouse positions come in page pixels; the engine's screen is in canvas pixels (page pixels times the
-    // device pixel ratio). Finger positions come as fractions of the canvas and need nothing.
-    const float sx = windowW > 0 ? static_cast<float>(window_->width) / static_cast<float>(windowW) : 1.0f;
-    const float sy = windowH > 0 ? static_cast<float>(window_->height) / static_cast<float>(windowH) : 1.0f;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
-            e.button.x = static_cast<int>(static_cast<float>(e.button.x) * sx);
-            e.button.y = static_cast<int>(static_cast<float>(e.button.y) * sy);
-        } else if (e.type == SDL_MOUSEMOTION) {
-            e.motion.x = static_cast<int>(static_cast<float>(e.motion.x) * sx);
-            e.motion.y = static_cast<int>(static_cast<float>(e.motion.y) * sy);
-        }
-        input.handleSdlEvent(e);
-    }
 }
 
 void WebApp::frame() {
@@ -154,11 +98,8 @@ void WebApp::frame() {
     const double seconds = std::clamp((now - lastMs_) / 1000.0, 0.0, longestFrameSeconds);
     lastMs_ = now;
 
-    followCanvas();
-    pumpEvents();
     const bool menuWasUp = menuLoad_ && menuLoad_->isDone();
-    engine_->runFrame(static_cast<float>(seconds));
-    draw();
+    engine_->runFrame(static_cast<float>(seconds)); // its last step draws, through the window service
 
     if (menuLoad_) {
         if (menuWasUp && !menuShown_) {
@@ -190,14 +131,6 @@ void WebApp::afterFrame() {
             engine_->log.warning("progress not saved in the browser: " + problem + "; the game plays on");
         saveWarning_ = problem;
     }
-}
-
-void WebApp::draw() {
-    // Until the renderer draws the scene, the canvas shows the sky's colour so that a frame is visible.
-    glViewport(0, 0, window_->width, window_->height);
-    glClearColor(0.35f, 0.62f, 0.86f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SDL_GL_SwapWindow(window_->window);
 }
 
 const std::string& WebApp::probe(const std::string& script) {

@@ -6,9 +6,9 @@
 //     WebApp app;                                                      // lives as long as the page
 //     emscripten_set_main_loop_arg(WebApp::step, &app, 0, true);
 //
-// The window is the page's canvas, with a WebGL2 (OpenGL ES 3.0) context made by SDL2; SDL2 also brings
-// the mouse, the keyboard and multi-touch, which go to the engine's Input. Sound plays through
-// emscripten's OpenAL. After every commit of the stored settings the settings folder is copied into the
+// The window is the page's canvas, with a WebGL2 (OpenGL ES 3.0) context made by SDL2 through the engine's
+// window service (WindowPresenter), which also draws every frame with the GLES 3 renderer and hands SDL2's
+// mouse, keyboard and multi-touch events to the engine's Input. Sound plays through emscripten's OpenAL. After every commit of the stored settings the settings folder is copied into the
 // browser's storage (BrowserSave); without storage the game warns once and keeps its progress in memory.
 //
 // Lines the page and its tests watch for on the console:
@@ -28,7 +28,6 @@
 class Engine;
 class ScenarioRunner;
 class AsyncLoad;
-struct SDL_Window;
 
 class WebApp {
 public:
@@ -54,16 +53,10 @@ public:
     double frameCostMs() const { return frameCostMs_; }
 
 private:
-    struct Window;
-
     bool start();
-    void pumpEvents();
-    void followCanvas();
     void afterFrame();
-    void draw();
 
     BrowserSave save_;
-    std::unique_ptr<Window> window_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ScenarioRunner> runner_;
     std::shared_ptr<AsyncLoad> menuLoad_;
