@@ -8,8 +8,9 @@
 //
 // The window is the page's canvas, with a WebGL2 (OpenGL ES 3.0) context made by SDL2 through the engine's
 // window service (WindowPresenter), which also draws every frame with the GLES 3 renderer and hands SDL2's
-// mouse, keyboard and multi-touch events to the engine's Input. Sound plays through emscripten's OpenAL. After every commit of the stored settings the settings folder is copied into the
-// browser's storage (BrowserSave); without storage the game warns once and keeps its progress in memory.
+// mouse, keyboard and multi-touch events to the engine's Input. Sound plays through emscripten's OpenAL.
+// After every commit of the stored settings the settings folder is copied into the browser's storage
+// (BrowserSave); without storage the game warns once and keeps its progress in memory.
 //
 // Lines the page and its tests watch for on the console:
 //   "shoreline: main menu first frame after N ms"   the main menu ran its first frame (N from page start)
@@ -49,6 +50,8 @@ public:
     const std::string& screenPoint(const std::string& object);
     /** Writes of the settings folder that reached the browser's storage. */
     std::uint64_t savesDone() const { return save_.syncsDone(); }
+    /** Writes of the settings folder that the browser's storage refused. */
+    std::uint64_t savesFailed() const { return save_.syncsFailed(); }
     /** Time one frame() takes on the page's thread, in milliseconds, averaged over the last second or so. */
     double frameCostMs() const { return frameCostMs_; }
 

@@ -20,6 +20,9 @@ EMSCRIPTEN_KEEPALIVE double shorelineFrameCostMs(WebApp* app) {
 EMSCRIPTEN_KEEPALIVE double shorelineSavesDone(WebApp* app) {
     return static_cast<double>(app->savesDone());
 }
+EMSCRIPTEN_KEEPALIVE double shorelineSavesFailed(WebApp* app) {
+    return static_cast<double>(app->savesFailed());
+}
 }
 
 int main() {

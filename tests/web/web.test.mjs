@@ -75,7 +75,7 @@ async function openPage(context) {
 }
 
 function newContext() {
-  return browser.newContext({ viewport: { width: 960, height: 540 }, deviceScaleFactor: 2, hasTouch: true });
+  return browser.newContext({ viewport: { width: 780, height: 360 }, deviceScaleFactor: 2, hasTouch: true });
 }
 
 const firstFrame = /main menu first frame after (\d+) ms/;
@@ -146,11 +146,17 @@ test('the game in a page: the menu, a level driven by touch, mouse and keys, coi
       await page.waitForTimeout(50);
     }
   };
+  // The car's place once it has settled (two readings a quarter of a second apart within a centimetre).
   const atRest = async () => {
-    await page.waitForTimeout(300);
-    const at = await where();
-    assert.equal(at.length, 4, 'the level has a car');
-    return at;
+    let last = await where();
+    assert.equal(last.length, 4, 'the level has a car');
+    const deadline = Date.now() + generous;
+    for (;;) {
+      await page.waitForTimeout(250);
+      const at = await where();
+      if (Math.hypot(at[0] - last[0], at[1] - last[1], at[2] - last[2]) < 0.01 || Date.now() > deadline) return at;
+      last = at;
+    }
   };
   const startLevel = async () => {
     assert.equal(await probe(page, 'load 1\nexpect scene 1'), '');
@@ -167,6 +173,18 @@ test('the game in a page: the menu, a level driven by touch, mouse and keys, coi
   assert.deepEqual(await page.evaluate(() => window.sound.contexts.map((c) => c.state)), ['running']);
   await tap('/Canvas/LevelSelection/LevelScroller/Container/Page1/Slot1/Drive');
   await until('expect scene 1');
+  // How far the car goes in a fixed time depends on how fast this machine draws, so each input is held until
+  // the car has gone far enough (or a generous time has passed).
+  const holdUntil = async (far, start) => {
+    const deadline = Date.now() + generous;
+    let at = await where();
+    while (travelled(start, at) < far && Date.now() < deadline) {
+      await page.waitForTimeout(100);
+      at = await where();
+    }
+    return at;
+  };
+
   let start = await atRest();
   const gas = await widget('Gas'), right = await widget('Right');
   await cdp.send('Input.dispatchTouchEvent', {
@@ -179,29 +197,26 @@ test('the game in a page: the menu, a level driven by touch, mouse and keys, coi
       requestAnimationFrame(tick);
     }));
   const cost = await page.evaluate(() => Module.frameCostMs());
+  let end = await holdUntil(4, start);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  let end = await where();
   console.log(`web: level: ${(frames / 3).toFixed(1)} frames/s in headless Chromium, ` +
-              `${cost.toFixed(2)} ms per frame on the page's thread; with gas and right held for 3 s the car ` +
-              `went ${travelled(start, end).toFixed(1)} m and turned ${turned(start, end).toFixed(0)} degrees`);
-  assert.ok(travelled(start, end) > 2, `the car went only ${travelled(start, end)} m with the gas held`);
+              `${cost.toFixed(2)} ms per frame on the page's thread`);
+  assert.ok(travelled(start, end) >= 4, `the car went only ${travelled(start, end)} m with the gas held`);
   assert.ok(turned(start, end) > 10, `the car turned only ${turned(start, end)} degrees while steering`);
 
   start = await startLevel();
   await page.mouse.move(gas.x, gas.y);
   await page.mouse.down();
-  await page.waitForTimeout(1500);
+  end = await holdUntil(2, start);
   await page.mouse.up();
-  end = await where();
-  assert.ok(travelled(start, end) > 1, `the car went only ${travelled(start, end)} m with the mouse on the gas`);
+  assert.ok(travelled(start, end) >= 2, `the car went only ${travelled(start, end)} m with the mouse on the gas`);
   assert.ok(turned(start, end) < 5, `the car turned ${turned(start, end)} degrees without steering`);
 
   start = await startLevel();
   await page.keyboard.down('ArrowUp');
-  await page.waitForTimeout(1500);
+  end = await holdUntil(2, start);
   await page.keyboard.up('ArrowUp');
-  end = await where();
-  assert.ok(travelled(start, end) > 1, `the car went only ${travelled(start, end)} m with the up arrow held`);
+  assert.ok(travelled(start, end) >= 2, `the car went only ${travelled(start, end)} m with the up arrow held`);
 
   // Reload: the balance written before is still there, and the main menu shows it.
   const from = page.lines.length;
@@ -224,8 +239,9 @@ test('when the browser refuses to store a save the game warns once, plays on, an
     IDBObjectStore.prototype.put = () => { throw new DOMException('the disk is full', 'QuotaExceededError'); };
   });
   for (const coins of [1, 2, 3]) {
+    const refused = await page.evaluate(() => Module.savesFailed());
     assert.equal(await probe(page, `store Money ${coins}`), '');
-    await page.waitForTimeout(300);
+    await page.waitForFunction((n) => Module.savesFailed() > n, refused, { timeout: generous });
   }
   const warnings = page.lines.filter((l) => /progress not saved in the browser/.test(l));
   assert.equal(warnings.length, 1, page.lines.join('\n'));
