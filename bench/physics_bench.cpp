@@ -3,6 +3,9 @@
 //   BM_LevelPhysicsStep    one frame of 0.02 s, which runs exactly one physics step (the car's update, the
 //                          Bullet step, write-back and the trigger and contact events)
 //   BM_DriveOneSecond      one second of driving headless at 60 frames per second (50 physics steps)
+//   BM_LevelPhysicsStepTenRagdolls          the same frame with ten ragdolls (11 bodies, 10 joints each)
+//                                            fallen in the middle of the car's circle and kept awake
+//   BM_LevelPhysicsStepTenSleepingRagdolls  the same ten once they have come to rest and fallen asleep
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -11,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "missions/RagdollScript.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -120,6 +124,56 @@ void BM_DriveOneSecond(benchmark::State& state) {
     state.counters["speed_kmh"] = world.car->currentSpeed();
 }
 BENCHMARK(BM_DriveOneSecond)->Unit(benchmark::kMillisecond);
+
+/** The level world with ten ragdolls (without their freeze) dropped in the middle of the car's circle. */
+struct RagdollWorld : LevelWorld {
+    std::vector<RigidBody*> limbs;
+
+    explicit RagdollWorld(bool sleeping) {
+        std::string error;
+        SceneObject* prefab =
+            engine.service<SceneManager>().loadTemplate("prefabs/missions/Ragdoll.json", &error);
+        if (!prefab) throw std::runtime_error(error);
+        for (int i = 0; i < 10; ++i) {
+            SceneObject& copy =
+                engine.instantiate(*prefab, {-9.0f + 2.0f * i, 0.3f, 2.0f}, quatFromEuler({0, 36.0f * i, 0}));
+            copy.get<RagdollScript>()->setEnabled(false); // they stay ragdolls: no freeze after a second
+            copy.getAllInChildren<RigidBody>(limbs);
+        }
+        // Fallen and lying: 4 s; asleep: until every limb rests (Bullet puts a still body to sleep after 2
+        // s).
+        for (int i = 0; i < 200 || (sleeping && asleep() < limbs.size() && i < 3000); ++i)
+            engine.runFrame(0.02f);
+    }
+    std::size_t asleep() const {
+        std::size_t n = 0;
+        for (RigidBody* b : limbs)
+            n += b->isSleeping();
+        return n;
+    }
+};
+
+void BM_LevelPhysicsStepTenRagdolls(benchmark::State& state) {
+    RagdollWorld world(false);
+    for (auto _ : state) {
+        for (RigidBody* b : world.limbs)
+            b->wakeUp();
+        world.engine.runFrame(0.02f);
+    }
+    state.counters["bodies"] = static_cast<double>(world.engine.service<PhysicsWorld>().bodyCount());
+    state.counters["joints"] = static_cast<double>(world.engine.service<PhysicsWorld>().jointCount());
+    state.counters["asleep"] = static_cast<double>(world.asleep());
+}
+BENCHMARK(BM_LevelPhysicsStepTenRagdolls)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelPhysicsStepTenSleepingRagdolls(benchmark::State& state) {
+    RagdollWorld world(true);
+    for (auto _ : state)
+        world.engine.runFrame(0.02f);
+    state.counters["asleep"] = static_cast<double>(world.asleep());
+    state.counters["limbs"] = static_cast<double>(world.limbs.size());
+}
+BENCHMARK(BM_LevelPhysicsStepTenSleepingRagdolls)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "platform/core/Registry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
@@ -15,4 +16,5 @@ void registerPhysicsTypes(Registry& registry) {
     registry.add<CapsuleCollider>("CapsuleCollider");
     registry.add<MeshCollider>("MeshCollider");
     registry.add<TerrainCollider>("TerrainCollider");
+    registry.add<Joint>("Joint");
 }

@@ -4,6 +4,7 @@
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SolidRayCallback.h"
 #include "platform/runtime/Engine.h"
@@ -166,6 +167,8 @@ void PhysicsWorld::add(RigidBody& b) {
 
 void PhysicsWorld::remove(RigidBody& b) {
     if (b.world_ != this) return;
+    for (Joint* j : joints_)
+        j->bodyLeaving(b);
     if (b.inBullet_) world_->removeRigidBody(b.body_.get());
     b.inBullet_ = false;
     for (Collider* c : colliders_)
@@ -175,6 +178,14 @@ void PhysicsWorld::remove(RigidBody& b) {
     b.world_ = nullptr;
     bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &b));
     placementDirty_ = true; // its colliders become static or join a body further up
+}
+
+void PhysicsWorld::add(Joint& j) {
+    if (std::find(joints_.begin(), joints_.end(), &j) == joints_.end()) joints_.push_back(&j);
+}
+
+void PhysicsWorld::remove(Joint& j) {
+    joints_.erase(std::remove(joints_.begin(), joints_.end(), &j), joints_.end());
 }
 
 void PhysicsWorld::reshape(Collider& c) {
@@ -527,6 +538,8 @@ void PhysicsWorld::physicsStep(float seconds) {
         }
         b->pendingForce_ = b->pendingTorque_ = glm::vec3(0.0f);
     }
+    for (Joint* j : joints_)
+        j->beforeStep(*world_);
     world_->stepSimulation(seconds, 0, seconds);
     ++steps_;
     for (RigidBody* b : bodies_)

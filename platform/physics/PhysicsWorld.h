@@ -34,6 +34,7 @@ class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 struct btOverlapFilterCallback;
 class Collider;
+class Joint;
 class RigidBody;
 class SceneObject;
 
@@ -88,6 +89,10 @@ public:
     void remove(RigidBody& b);
     /** A collider's shape must be made again (its fields changed). */
     void reshape(Collider& c);
+    /** Joints hear each step just before Bullet runs it, and every body that leaves the world. */
+    void add(Joint& j);
+    void remove(Joint& j);
+    std::size_t jointCount() const { return joints_.size(); }
 
 private:
     struct Pair {
@@ -125,6 +130,7 @@ private:
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::vector<Collider*> colliders_; // in the order they joined
     std::vector<RigidBody*> bodies_;
+    std::vector<Joint*> joints_;
     std::vector<Pair> pairs_; // touching after the last step, sorted by (low, high)
     std::uint64_t nextId_ = 1;
     bool placementDirty_ = false; // some collider must find its body again

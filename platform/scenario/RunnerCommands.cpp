@@ -11,9 +11,11 @@
 
 #include "platform/runtime/Engine.h"
 #include "platform/scenario/AdCommands.h"
+#include "platform/scenario/AnimCommands.h"
 #include "platform/scenario/AudioCommands.h"
 #include "platform/scenario/DeviceCommands.h"
 #include "platform/scenario/InputCommands.h"
+#include "platform/scenario/InspectCommands.h"
 #include "platform/scenario/ObjectCommands.h"
 #include "platform/scenario/UiCommands.h"
 #include "platform/scenario/VehicleCommands.h"
@@ -397,4 +399,6 @@ void registerRunnerCommands(ScenarioRunner& r) {
     registerDeviceCommands(r);
     registerAdCommands(r);
     registerObjectCommands(r);
+    registerInspectCommands(r);
+    registerAnimCommands(r);
 }

@@ -1,0 +1,56 @@
+#include "missions/AnimationControl.h"
+
+#include "flow/GameMenuManager.h"
+#include "flow/GamePlayControl.h"
+#include "missions/MissingReference.h"
+#include "platform/time/Clock.h"
+
+void AnimationControl::describe(Describer& d) {
+    d.field("Camera1", Camera1);
+    d.field("Camera2", Camera2);
+    d.field("GamePlayControl", GamePlayControl);
+    d.field("gameMenuManager", gameMenuManager);
+    d.field("trafficCar", trafficCar);
+    d.field("OriginalCar", OriginalCar);
+    d.field("valetObject", valetObject);
+    d.operation("FinishAnimation", &AnimationControl::FinishAnimation);
+    d.operation("valetMissionFunction", &AnimationControl::valetMissionFunction);
+}
+
+void AnimationControl::setShown(const Ref<SceneObject>& object, const char* field, bool shown) {
+    if (present(object, field, *this, warned_)) object->setActive(shown);
+}
+
+void AnimationControl::showGameplayPanel() {
+    if (!present(gameMenuManager, "gameMenuManager", *this, warned_)) return;
+    GameMenuManager* switcher = gameMenuManager->get<GameMenuManager>();
+    if (!switcher) {
+        warnMissing(*this, "GameMenuManager on gameMenuManager", warned_);
+        return;
+    }
+    if (present(GamePlayControl, "GamePlayControl", *this, warned_)) switcher->ChangeMenu(*GamePlayControl);
+}
+
+void AnimationControl::onStart() {
+    setShown(Camera2, "Camera2", false);
+    setShown(Camera1, "Camera1", true);
+}
+
+void AnimationControl::FinishAnimation() {
+    setShown(Camera2, "Camera2", true);
+    setShown(Camera1, "Camera1", false);
+    showGameplayPanel();
+    ::GamePlayControl::animPlaying(engine()) = false; // the opening has ended: the countdown may start
+}
+
+void AnimationControl::valetMissionFunction() {
+    logInfo("in here vallet");
+    setShown(trafficCar, "trafficCar", false);
+    setShown(OriginalCar, "OriginalCar", true);
+    setShown(valetObject, "valetObject", false);
+    setShown(Camera2, "Camera2", true);
+    setShown(Camera1, "Camera1", false);
+    showGameplayPanel();
+    time().setTimeScale(1.0f);
+    ::GamePlayControl::animPlaying(engine()) = false; // the opening has ended: the countdown may start
+}

@@ -1,0 +1,18 @@
+#include "missions/RagdollScript.h"
+
+void RagdollScript::describe(Describer& d) {
+    d.field("rigidBodies", rigidBodies);
+    d.operation("RagdOff", &RagdollScript::RagdOff);
+}
+
+void RagdollScript::onStart() {
+    callLater("RagdOff", 1.0f);
+}
+
+void RagdollScript::RagdOff() {
+    std::vector<RigidBody*> bodies;
+    object().getAllInChildren<RigidBody>(bodies);
+    rigidBodies.assign(bodies.begin(), bodies.end());
+    for (RigidBody* b : bodies)
+        b->setKinematic(true);
+}
