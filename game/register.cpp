@@ -2,6 +2,7 @@
 
 #include "ads/register.h"
 #include "flow/register.h"
+#include "frontend/register.h"
 #include "missions/register.h"
 #include "platform/modules/PlatformTypes.h"
 #include "vehicles/register.h"
@@ -13,6 +14,7 @@ void registerGame(Registry& registry) {
     registerMissions(registry);
     registerVehicles(registry);
     registerView(registry);
+    registerFrontend(registry);
 }
 
 void registerAllTypes(Registry& registry) {

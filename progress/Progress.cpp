@@ -53,3 +53,40 @@ void Progress::noteLevelCompleted(int sceneIndex) {
 bool Progress::soundOn() const {
     return store_.getInt(ProgressKeys::musicBool) == 1;
 }
+
+void Progress::setSoundOn(bool on) {
+    store_.setInt(ProgressKeys::musicBool, on ? 1 : 0);
+}
+
+void Progress::selectPage(int page) {
+    store_.setInt(ProgressKeys::levelSelected, page);
+}
+
+int Progress::ownership(const std::string& modelName) const {
+    return store_.getInt(ProgressKeys::ownershipKey(modelName));
+}
+
+void Progress::setOwned(const std::string& modelName) {
+    store_.setInt(ProgressKeys::ownershipKey(modelName), 1);
+}
+
+Progress::Purchase Progress::buyModel(const std::string& modelName, int price) {
+    if (owns(modelName)) return Purchase::AlreadyOwned;
+    if (coins() < price) return Purchase::NotEnoughCoins;
+    setOwned(modelName);
+    addCoins(-static_cast<int64_t>(price));
+    return Purchase::Bought;
+}
+
+void Progress::writeHubDefaults() {
+    if (store_.getInt(ProgressKeys::done) == 0) {
+        store_.setInt(ProgressKeys::musicBool, 1);
+        store_.setInt(ProgressKeys::done, 1);
+    }
+    setOwned(ProgressKeys::startingModel);
+}
+
+void Progress::writeBrowserDefaults() {
+    if (store_.getInt(ProgressKeys::unlockedLevels) == 0) store_.setInt(ProgressKeys::unlockedLevels, 1);
+    if (store_.getInt(ProgressKeys::unlockedCars) == 0) store_.setInt(ProgressKeys::unlockedCars, 1);
+}

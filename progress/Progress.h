@@ -21,6 +21,23 @@ struct ProgressKeys {
     static constexpr const char* levelsCompleted = "Levels_completed";
     static constexpr const char* levelSelected = "level_selected";
     static constexpr const char* musicBool = "musicbool";
+    /** 1 once the first-run defaults have been written. */
+    static constexpr const char* done = "done";
+    /** 1 after the hub's unlock-all action. */
+    static constexpr const char* unlockAll = "Unlockall";
+    /** The vehicle browser's chosen vehicle (1-based) and its open vehicles and levels. */
+    static constexpr const char* car = "Car";
+    static constexpr const char* unlockedLevels = "UnlockedLevels";
+    static constexpr const char* unlockedCars = "UnlockedCars";
+    /** 1: the simple main menu opens on its play panel. */
+    static constexpr const char* playPanel = "PlayPanel";
+    /** The model every player owns from the first start. */
+    static constexpr const char* startingModel = "Zamda CX-5";
+    /**
+     * The key that says whether a vehicle model is owned: the model's scene-object name itself. Players'
+     * purchases are saved under it, so a model must never be renamed.
+     */
+    static std::string ownershipKey(const std::string& modelName) { return modelName; }
     /** "stage1" ... "stage14": the highest level cleared on page p is stored under stageKey(p). */
     static std::string stageKey(int page);
 };
@@ -56,10 +73,34 @@ public:
     /** "Levels_completed" rises to `sceneIndex` when it is below it. */
     void noteLevelCompleted(int sceneIndex);
 
+    /** Records the page a level was started from ("level_selected"). */
+    void selectPage(int page);
+
+    // ---- Vehicle models ----
+    /** The stored ownership value of a model (1 owned, 0 locked; other values are never written). */
+    int ownership(const std::string& modelName) const;
+    /** Owned: the ownership key reads exactly 1. */
+    bool owns(const std::string& modelName) const { return ownership(modelName) == 1; }
+    void setOwned(const std::string& modelName);
+    enum class Purchase { Bought, AlreadyOwned, NotEnoughCoins };
+    /**
+     * Buys a model for `price` coins: refused while the balance is below the price; a model already owned
+     * is not paid for again. Only a purchase that goes through writes anything: the ownership key, then
+     * the balance (saturating).
+     */
+    Purchase buyModel(const std::string& modelName, int price);
+
+    /** The hub's start: "musicbool" = 1 and "done" = 1 on the very first start, and the starting model
+     * owned on every start. */
+    void writeHubDefaults();
+    /** The vehicle browser's defaults: one open level and one open vehicle when nothing was written. */
+    void writeBrowserDefaults();
+
     /** The sound setting: on while "musicbool" reads 1, off for any other value. */
     bool soundOn() const;
     /** The listener volume the sound setting asks for: 1 when on, 0 when off. */
     float soundVolume() const { return soundOn() ? 1.0f : 0.0f; }
+    void setSoundOn(bool on);
 
 private:
     StoredSettings& store_;
