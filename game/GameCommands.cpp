@@ -1,4 +1,5 @@
 #include "game/GameCommands.h"
+#include "game/WaterCommands.h"
 
 #include "flow/GamePlayControl.h"
 #include "platform/scenario/ScenarioRunner.h"
@@ -29,4 +30,5 @@ void registerGameCommands(ScenarioRunner& runner) {
                                   throw ScenarioFailure(
                                       fmt::format("expected {} {}, got {}", a[0], want, got));
                           });
+    registerWaterCommands(runner);
 }

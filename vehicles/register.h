@@ -1,4 +1,5 @@
-// Registers the vehicle behaviours (the player's vehicle set-up) with the engine's registry.
+// Registers the vehicle behaviours (the player's vehicle set-up, the water craft, their stick, wheel spray,
+// sinking wrecks, draw order) with the engine's registry.
 #pragma once
 
 #include "platform/core/Registry.h"

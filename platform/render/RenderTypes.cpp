@@ -3,6 +3,7 @@
 #include "platform/core/Registry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/QuadRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
@@ -11,4 +12,5 @@ void registerRenderTypes(Registry& registry) {
     registry.add<MeshRenderer>("MeshRenderer");
     registry.add<QuadRenderer>("QuadRenderer");
     registry.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    registry.add<ParticleEffect>("ParticleEffect");
 }

@@ -13,10 +13,12 @@
 #include "platform/scenario/AdCommands.h"
 #include "platform/scenario/AnimCommands.h"
 #include "platform/scenario/AudioCommands.h"
+#include "platform/scenario/ComponentCommands.h"
 #include "platform/scenario/DeviceCommands.h"
 #include "platform/scenario/InputCommands.h"
 #include "platform/scenario/InspectCommands.h"
 #include "platform/scenario/ObjectCommands.h"
+#include "platform/scenario/TouchCommands.h"
 #include "platform/scenario/UiCommands.h"
 #include "platform/scenario/VehicleCommands.h"
 #include "platform/scene/SceneManager.h"
@@ -401,4 +403,6 @@ void registerRunnerCommands(ScenarioRunner& r) {
     registerObjectCommands(r);
     registerInspectCommands(r);
     registerAnimCommands(r);
+    registerTouchCommands(r);
+    registerComponentCommands(r);
 }

@@ -4,25 +4,19 @@
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/vehicle/VehicleAutopilot.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/WaterAutopilot.h"
+#include "platform/vehicle/WaterVehicle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
-static void driveCommand(ScenarioRunner& r, const ScenarioRunner::Args& a) {
-    r.requireArgs(a, 2, 3);
-    SceneObject& object = r.findObject(a[0]);
-    SceneObject& target = r.findObject(a[1]);
-    const float seconds = a.size() > 2 ? r.parseFloat(a[2]) : 60.0f;
-    if (!(seconds > 0.0f)) throw ScenarioError("drive: SECONDS must be more than 0");
-    VehicleController* car = object.getInParent<VehicleController>();
-    if (!car) car = object.getInChildren<VehicleController>();
-    if (!car) throw ScenarioError(fmt::format("drive: {} has no VehicleController", object.path()));
+/** Runs `pilot` until it has finished (or the frames for `seconds` have run), logs how it went, ends it. */
+template <class Pilot>
+static void runPilot(ScenarioRunner& r, Pilot& pilot, const ScenarioRunner::Args& a, SceneObject& object,
+                     float seconds) {
     Engine& engine = r.engine();
-    auto& pilot = car->object().add<VehicleAutopilot>();
-    Ref<VehicleAutopilot> ref(pilot);
-    pilot.vehicle = Ref<VehicleController>(car);
-    pilot.target = Ref<SceneObject>(target);
-    pilot.giveUpAfter = seconds;
+    Ref<Pilot> ref(pilot);
     // Frames enough for the scaled time at the current time scale, and a cap so that a frozen game ends.
     const double scale = std::max(1e-3, static_cast<double>(engine.clock.timeScale()));
     const auto limit = static_cast<std::int64_t>(std::ceil(seconds / (r.frameTime() * scale))) + 2;
@@ -33,6 +27,35 @@ static void driveCommand(ScenarioRunner& r, const ScenarioRunner::Args& a) {
     engine.log.info(
         fmt::format("drive {}: {:.1f} s, {:.1f} units from {}", a[0], ref->elapsed(), ref->distance(), a[1]));
     engine.destroy(*ref);
+}
+
+static void driveCommand(ScenarioRunner& r, const ScenarioRunner::Args& a) {
+    r.requireArgs(a, 2, 3);
+    SceneObject& object = r.findObject(a[0]);
+    SceneObject& target = r.findObject(a[1]);
+    const float seconds = a.size() > 2 ? r.parseFloat(a[2]) : 60.0f;
+    if (!(seconds > 0.0f)) throw ScenarioError("drive: SECONDS must be more than 0");
+    VehicleController* car = object.getInParent<VehicleController>();
+    if (!car) car = object.getInChildren<VehicleController>();
+    if (!car) {
+        // A water craft is driven through its stick and throttle controls instead.
+        WaterVehicle* craft = object.getInParent<WaterVehicle>();
+        if (!craft) craft = object.getInChildren<WaterVehicle>();
+        if (!craft)
+            throw ScenarioError(
+                fmt::format("drive: {} has no VehicleController or water craft", object.path()));
+        auto& pilot = craft->object().add<WaterAutopilot>();
+        pilot.vehicle = Ref<WaterVehicle>(craft);
+        pilot.target = Ref<SceneObject>(target);
+        pilot.giveUpAfter = seconds;
+        runPilot(r, pilot, a, object, seconds);
+        return;
+    }
+    auto& pilot = car->object().add<VehicleAutopilot>();
+    pilot.vehicle = Ref<VehicleController>(car);
+    pilot.target = Ref<SceneObject>(target);
+    pilot.giveUpAfter = seconds;
+    runPilot(r, pilot, a, object, seconds);
 }
 
 void registerVehicleCommands(ScenarioRunner& runner) {

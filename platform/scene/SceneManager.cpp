@@ -1,6 +1,7 @@
 #include "platform/scene/SceneManager.h"
 
 #include "platform/core/ContentCheck.h"
+#include "platform/core/ContentChecks.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/runtime/Engine.h"
@@ -369,8 +370,10 @@ bool SceneManager::checkAll(std::vector<std::string>& problems) {
     for (const BuildEntry& e : entries) {
         if (!content_.exists(e.file)) continue; // already reported with the list
         // Built into a detached scene that is dropped again: nothing comes to life.
-        if (std::unique_ptr<Scene> scene = buildFile(e.file, e.name, e.index, problems))
+        if (std::unique_ptr<Scene> scene = buildFile(e.file, e.name, e.index, problems)) {
             checkSceneContent(*scene, content_.displayName(e.file), problems);
+            engine().registry.extension<ContentChecks>().run(*scene, content_.displayName(e.file), problems);
+        }
     }
     return problems.size() == before;
 }

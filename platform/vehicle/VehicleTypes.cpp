@@ -8,6 +8,7 @@
 #include "platform/vehicle/VehicleKeyInput.h"
 #include "platform/vehicle/VehicleSteeringWheel.h"
 #include "platform/vehicle/VehicleTouchControls.h"
+#include "platform/vehicle/WaterAutopilot.h"
 
 void registerVehicleTypes(Registry& registry) {
     registry.add<VehicleController>("VehicleController");
@@ -17,4 +18,5 @@ void registerVehicleTypes(Registry& registry) {
     registry.add<VehicleButton>("VehicleButton");
     registry.add<VehicleSteeringWheel>("VehicleSteeringWheel");
     registry.add<VehicleTouchControls>("VehicleTouchControls");
+    registry.add<WaterAutopilot>("WaterAutopilot");
 }

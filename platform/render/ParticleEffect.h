@@ -1,0 +1,59 @@
+// ParticleEffect: an emitter of small sprites (dust, spray, fire, rain, fireworks), as data. While it is
+// enabled on an active object it emits `rate` particles per second of scaled time, at most `maxParticles`
+// alive at once; each lives `lifetime` seconds, leaves the emitter at `speed` units per second, is `size`
+// units across and fades from `startColour` to `endColour` over its life. In world space a particle stays
+// where it was born as the emitter moves on; in local space it moves with the emitter. Switching the
+// effect off (disabling it, or deactivating its object) drops its particles.
+//
+//     {"type": "ParticleEffect", "fields": {"rate": 40, "lifetime": 0.8, "speed": 3, "size": 0.3,
+//        "startColour": [1, 1, 1, 0.8], "endColour": [1, 1, 1, 0], "worldSpace": true}}
+//
+// Headless nothing is drawn: the effect only keeps its particles' birth times and places, so that tests
+// and scripts can see it run (`particleCount()`). The windowed renderer draws each emitter's particles in
+// one batch, spreading their directions from each particle's `spread` number.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/core/Behaviour.h"
+
+class ParticleEffect : public Behaviour {
+public:
+    float rate = 10.0f;    // particles per second
+    float lifetime = 1.0f; // seconds
+    float speed = 1.0f;    // units per second
+    float size = 0.2f;     // units across
+    glm::vec4 startColour{1.0f, 1.0f, 1.0f, 1.0f};
+    glm::vec4 endColour{1.0f, 1.0f, 1.0f, 0.0f};
+    bool worldSpace = true;
+    int maxParticles = 1000;
+
+    struct Particle {
+        /** Scaled time of its birth. */
+        double born = 0.0;
+        /** Where it was born: world space, or the emitter's own space when not `worldSpace`. */
+        glm::vec3 origin{0.0f};
+        /** A number that tells particles apart, from which a renderer spreads their directions. */
+        std::uint32_t spread = 0;
+    };
+
+    void describe(Describer& d) override;
+    void onFrame() override;
+    void onDisable() override;
+
+    /** Particles alive now. */
+    std::size_t particleCount() const { return particles_.size(); }
+    /** Particles emitted since the effect came to life. */
+    std::uint64_t emittedCount() const { return emitted_; }
+    const std::deque<Particle>& particles() const { return particles_; }
+    /** The colour of a particle `age` seconds old. */
+    glm::vec4 colourAt(float age) const;
+
+private:
+    std::deque<Particle> particles_;
+    double owed_ = 0.0; // fraction of a particle carried to the next frame
+    std::uint64_t emitted_ = 0;
+};

@@ -1,0 +1,19 @@
+#include "vehicles/Obscured.h"
+
+#include <vector>
+
+#include "platform/render/Renderer.h"
+
+void Obscured::describe(Describer& d) {
+    d.field("stoppedMaterial", stoppedMaterial);
+}
+
+void Obscured::onFrame() {
+    std::vector<Renderer*> renderers;
+    object().getAllInChildren<Renderer>(renderers, true);
+    for (Renderer* r : renderers) {
+        // Compared before the renderer is given a copy of its own, which would never be the same material.
+        if (r->sharedMaterial() == stoppedMaterial) continue;
+        if (const MaterialHandle& own = r->material()) own->renderQueue = 2002;
+    }
+}

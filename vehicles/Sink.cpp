@@ -1,0 +1,7 @@
+#include "vehicles/Sink.h"
+
+#include "platform/runtime/Engine.h"
+
+void Sink::onPhysicsStep() {
+    transform().translate(-transform().up() * (100.0f * time().physicsStep()));
+}

@@ -1,0 +1,11 @@
+#include "view/LookAt.h"
+
+#include "view/LookDirection.h"
+
+void LookAt::describe(Describer& d) {
+    d.field("mainCamera", mainCamera);
+}
+
+void LookAt::onFrame() {
+    if (mainCamera) turnTowards(transform(), mainCamera->transform.position());
+}
