@@ -6,11 +6,13 @@
 #include <optional>
 #include <string_view>
 
+#include <chrono>
 #include <filesystem>
 #include <fmt/format.h>
 
 #include "apps/DemoTypes.h"
 #include "game/GameCommands.h"
+#include "game/Playtest.h"
 #include "game/register.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
@@ -20,8 +22,9 @@
 
 static constexpr int exitUsage = 2;
 
-static constexpr std::string_view shortUsage = "usage: shoreline [OPTIONS] run SCRIPT... | check | store "
-                                               "list|get KEY|set KEY VALUE  (shoreline --help)\n";
+static constexpr std::string_view shortUsage = "usage: shoreline [OPTIONS] run SCRIPT... | check | playtest "
+                                               "[LEVEL...] | store list|get KEY|set KEY VALUE  (shoreline "
+                                               "--help)\n";
 
 static constexpr std::string_view usageText =
     R"(usage: shoreline [OPTIONS] COMMAND [ARGS]
@@ -30,6 +33,8 @@ commands:
   run SCRIPT...          run scenario scripts headless, one fresh engine per script (docs/scenarios.md);
                          stops at the first failed expectation with "file:line: expected ... got ..."
   check                  validate every scene of the build list and the prefabs they use
+  playtest [LEVEL...]    play levels (scene indices or names; all numbered levels when none) with an
+                         autopilot, one line per level; exit code 1 when any is not cleared
   store list             print every stored key and its value
   store get KEY          print the value under KEY (0 when never written)
   store set KEY VALUE    write a signed 32-bit VALUE under KEY
@@ -40,6 +45,7 @@ options:
   --seed N               seed of the random numbers for run (default 1)
   --content DIR          content folder (default: the content folder of this source tree)
   --verbose, -v          run: echo every script line and log line
+  --capture DIR          playtest: a PNG of each level's start and clear into DIR (needs a renderer)
   --help, -h             this text
 )";
 
@@ -47,6 +53,7 @@ struct CliOptions {
     std::optional<std::string> store;
     std::uint32_t seed = 1;
     std::string contentDir;
+    std::string captureDir;
     bool verbose = false;
     bool help = false;
     std::vector<std::string> words; // the command and its arguments
@@ -67,7 +74,8 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             name = a.substr(0, eq);
             value = a.substr(eq + 1);
         }
-        const bool takesValue = name == "--store" || name == "--seed" || name == "--content";
+        const bool takesValue =
+            name == "--store" || name == "--seed" || name == "--content" || name == "--capture";
         if (takesValue && !value) {
             if (i + 1 >= args.size()) {
                 err << fmt::format("shoreline: {} needs a value\n", name);
@@ -98,6 +106,8 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             o.seed = static_cast<std::uint32_t>(seed);
         } else if (name == "--content") {
             o.contentDir = *value;
+        } else if (name == "--capture") {
+            o.captureDir = *value;
         } else if (name == "--verbose" || name == "-v") {
             o.verbose = true;
         } else if (name == "--help" || name == "-h") {
@@ -181,6 +191,56 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
     return 0;
 }
 
+static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
+    if (!o.captureDir.empty()) {
+        err << "shoreline playtest: --capture needs the windowed renderer, which this build does not have\n";
+        return exitUsage;
+    }
+    std::vector<int> levels;
+    {
+        std::unique_ptr<Engine> engine = makeEngine(o, ":memory:");
+        SceneManager& scenes = engine->service<SceneManager>();
+        for (std::size_t i = 1; i < o.words.size(); ++i) {
+            const std::string& w = o.words[i];
+            int index = -1;
+            if (ScenarioRunner::isInteger(w))
+                index = static_cast<int>(std::strtol(w.c_str(), nullptr, 10));
+            else
+                index = scenes.indexOf(w);
+            if (index < 1 || index >= scenes.sceneCount()) {
+                err << fmt::format("shoreline playtest: no level \"{}\" in the build list\n", w);
+                return exitUsage;
+            }
+            levels.push_back(index);
+        }
+        if (levels.empty())
+            for (int i = 1; i < scenes.sceneCount(); ++i)
+                levels.push_back(i);
+    }
+    PlaytestOptions options;
+    options.makeEngine = [&o] { return makeEngine(o, ":memory:"); };
+    const auto start = std::chrono::steady_clock::now();
+    int cleared = 0;
+    PlaytestResult slowestLoad, busiest;
+    for (int index : levels) {
+        const PlaytestResult r = playtestLevel(options, index);
+        out << describePlaytest(r) << '\n' << std::flush;
+        if (r.cleared) ++cleared;
+        if (r.loadSeconds > slowestLoad.loadSeconds) slowestLoad = r;
+        if (r.frames > 0 &&
+            (busiest.frames == 0 || r.playSeconds / static_cast<double>(r.frames) >
+                                        busiest.playSeconds / static_cast<double>(busiest.frames)))
+            busiest = r;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out << fmt::format(
+        "shoreline playtest: {} of {} cleared in {:.1f} s; slowest load {} {:.2f} ms; busiest "
+        "frame {} {:.1f} us\n",
+        cleared, levels.size(), wall, slowestLoad.sceneName, 1e3 * slowestLoad.loadSeconds, busiest.sceneName,
+        busiest.frames ? 1e6 * busiest.playSeconds / static_cast<double>(busiest.frames) : 0.0);
+    return cleared == static_cast<int>(levels.size()) ? 0 : 1;
+}
+
 static int storeCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
     const std::string path = o.store.value_or(StoredSettings::defaultPath());
     std::string message;
@@ -211,6 +271,7 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
     const std::string& command = o.words[0];
     if (command == "run") return runCommand(o, out, err);
     if (command == "check") return checkCommand(o, out, err);
+    if (command == "playtest") return playtestCommand(o, out, err);
     if (command == "store") return storeCommand(o, out, err);
     err << fmt::format("shoreline: unknown command \"{}\"\n", command) << shortUsage;
     return exitUsage;
