@@ -44,7 +44,7 @@ options:
                          store: $SHORELINE_STORE, else the user's data folder
   --seed N               seed of the random numbers for run (default 1)
   --content DIR          content folder (default: the content folder of this source tree)
-  --verbose, -v          run: echo every script line and log line
+  --verbose, -v          run: echo every script line and log line; playtest: where the vehicle is
   --capture DIR          playtest: a PNG of each level's start and clear into DIR (needs a renderer)
   --help, -h             this text
 )";
@@ -219,6 +219,7 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
     }
     PlaytestOptions options;
     options.makeEngine = [&o] { return makeEngine(o, ":memory:"); };
+    if (o.verbose) options.trace = &out;
     const auto start = std::chrono::steady_clock::now();
     int cleared = 0;
     PlaytestResult slowestLoad, busiest;

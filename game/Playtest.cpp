@@ -145,11 +145,8 @@ PlaytestResult playtestLevel(const PlaytestOptions& options, int sceneIndex) {
     };
     frame();
     GamePlayControl* control = engine->findFirst<GamePlayControl>();
-    PlayerControl* setup = engine->findFirst<PlayerControl>();
-    if (!control || !setup || !setup->vehicle()) {
-        r.failure = !control ? "no GamePlayControl"
-                    : !setup ? "no PlayerControl"
-                             : "no player vehicle placed";
+    if (!control) {
+        r.failure = "no GamePlayControl";
         return r;
     }
     r.timed = control->timedLevel;
@@ -158,11 +155,18 @@ PlaytestResult playtestLevel(const PlaytestOptions& options, int sceneIndex) {
     bool& gameOver = GamePlayControl::gameOver(*engine);
     bool& animPlaying = GamePlayControl::animPlaying(*engine);
 
-    // An opening plays first; the countdown starts once it has ended.
+    // An opening plays first (it may hand the drivable vehicle over at its end); the countdown starts once
+    // it has ended.
     for (float t = 0.0f; control->animatedMission && animPlaying && t < 60.0f; t += dt)
         frame();
     if (control->animatedMission && animPlaying) {
         r.failure = "the opening never ended";
+        return r;
+    }
+    if (control->animatedMission) frame(); // a vehicle set-up that the opening shows places the vehicle now
+    PlayerControl* setup = engine->findFirst<PlayerControl>();
+    if (!setup || !setup->vehicle()) {
+        r.failure = !setup ? "no active PlayerControl" : "no player vehicle placed";
         return r;
     }
 
@@ -196,8 +200,17 @@ PlaytestResult playtestLevel(const PlaytestOptions& options, int sceneIndex) {
         }
         frame();
         played += dt;
+        if (options.trace && r.frames % 30 == 0) {
+            const glm::vec3 at = setup->vehicle()->transform.position();
+            const glm::vec3 ahead = setup->vehicle()->transform.forward();
+            *options.trace << fmt::format(
+                "  {:6.1f} s at ({:.1f}, {:.1f}, {:.1f}) heading ({:.2f}, {:.2f}), for {}\n", played, at.x,
+                at.y, at.z, ahead.x, ahead.z, lastGoalPath);
+        }
         if (pilot.gaveUp()) {
-            r.failure = "the autopilot gave up on " + lastGoalPath;
+            const glm::vec3 at = setup->vehicle()->transform.position();
+            r.failure = fmt::format("the autopilot gave up on {} at ({:.0f}, {:.0f}, {:.0f})", lastGoalPath,
+                                    at.x, at.y, at.z);
             break;
         }
         // A goal reached that does not move on within its stay (and a black-out) is a dead end.

@@ -31,6 +31,8 @@ struct PlaytestOptions {
     float noGoalLimit = 10.0f;
     /** When set, PNG captures of each level's start and clear go into this folder (needs a renderer). */
     std::string captureDir;
+    /** When set, the vehicle's place twice a second and the goal it heads for. */
+    std::ostream* trace = nullptr;
 };
 
 struct PlaytestResult {
