@@ -457,18 +457,19 @@ LEVELS = {
     2: dict(kind="chain", time=90, points=[(-30, 10), (-60, -10), (-30, -40), (20, -50), (60, -30)], final=(110, -20)),
     3: dict(kind="route", timed=False, opening=True, steps=[("pickup", (-20, 20), "keys"), ("park", (-70, 30))]),
     4: dict(kind="chain", points=[(20, 30), (70, 20), (120, 0), (110, -40)], final=(60, -30)),
-    5: dict(kind="route", steps=[("gate", (50, -10)), ("gate", (110, -20)), ("pickup", (130, -25), "keys"),
-                                 ("park", (90, -40))]),
+    5: dict(kind="route", steps=[("gate", (50, -10)), ("gate", (110, -20)), ("park", (130, -22))],
+            props=[("brokencar", 130, -35, 90)]),
     6: dict(kind="chain", points=[(-30, 30), (-80, 0), (-120, -30), (-60, -40), (0, -30)], final=(40, 0)),
     7: dict(kind="route", steps=[("gate", (10, 30)), ("pickup", (20, 55), "patient"), ("park", (50, 44))]),
     8: dict(kind="route", steps=[("gate", (60, 10)), ("gate", (130, 20)), ("pickup", (140, 62), "rescue"),
-                                 ("gate", (110, 20)), ("park", (50, 44))]),
+                                 ("gate", (110, 20)), ("park", (50, 44))], props=[("wreck", 140, 73, 30)]),
     9: dict(kind="chain", points=[(-40, 40), (0, 55), (60, 30), (120, 20)], final=(120, -20)),
     10: dict(kind="chain", points=[(40, 20), (80, 0), (40, -40), (-20, -40), (-60, 0)], final=(-30, 10)),
     11: dict(kind="chain", timed=False, points=[(-20, 40), (-70, 50), (-130, 55), (-100, -40)], final=(-60, -30)),
     12: dict(kind="route", time=120, opening=True, steps=[("pickup", (-20, 20), "keys"), ("park", (-58, 30))]),
     13: dict(kind="chain", timed=False, points=[(70, 180), (20, 220), (90, 250), (130, 200)], final=(80, 160)),
-    14: dict(kind="route", steps=[("gate", (40, 190)), ("pickup", (-60, 250), "rescue"), ("park", (20, 135))]),
+    14: dict(kind="route", steps=[("gate", (40, 190)), ("pickup", (-60, 250), "rescue"), ("park", (20, 135))],
+             props=[("buoy", -60, 262, 0)]),
     15: dict(kind="deliver", points=[(0, 220), (-150, 270)]),
     16: dict(kind="route", steps=[("gate", (-60, 0)), ("pickup", (-120, 10), "patient"), ("gate", (-20, -20)),
                                   ("park", (100, 30))]),
@@ -494,10 +495,12 @@ LEVELS = {
     34: dict(kind="route", fire="campfire", steps=[("gate", (-60, 20)), ("park", (-110, 44))]),
     35: dict(kind="route", fire="tower", steps=[("gate", (0, -40)), ("park", (0, -66))]),
     36: dict(kind="route", fire="camp", steps=[("gate", (-20, 30)), ("park", (-40, 50))]),
-    37: dict(kind="chain", points=[(100, 190), (60, 260), (10, 300)], final=(40, 320)),
-    38: dict(kind="route", steps=[("gate", (120, 200)), ("gate", (0, 200)), ("park", (-40, 128))]),
-    39: dict(kind="route", steps=[("gate", (20, 200)), ("pickup", (-80, 240), "rescue"), ("park", (-40, 128))]),
-    40: dict(kind="route", opening=True, steps=[("pickup", (-20, 20), "keys"), ("park", (-82, 30)), ], crowd=True),
+    37: dict(kind="chain", points=[(100, 190), (60, 260), (10, 300)], final=(40, 320), props=[("seawreck", 40, 337, 60)]),
+    38: dict(kind="route", steps=[("gate", (120, 200)), ("gate", (0, 200)), ("park", (-40, 108))]),
+    39: dict(kind="route", steps=[("gate", (20, 200)), ("pickup", (-80, 240), "rescue"), ("park", (-40, 108))],
+             props=[("buoy", -80, 252, 0)]),
+    40: dict(kind="route", opening=True, steps=[("pickup", (-20, 20), "keys"), ("pickup", (-82, 30), "drop"),
+                                                ("pickup", (0, 30), "keys"), ("park", (-58, 30))]),
     41: dict(kind="chain", rain=True, points=[(-30, 30), (-100, 40), (-60, -30), (30, -40), (90, 0)], final=(60, 30)),
     42: dict(kind="deliver", points=[(40, -20), (90, -40)]),
 }
@@ -551,8 +554,34 @@ def segment_clear(a, b, clearance):
     return None
 
 
+LEVEL_PROPS = {
+    # kind: footprint radius
+    "brokencar": 3.0, "wreck": 3.0, "buoy": 1.5, "seawreck": 4.0,
+}
+
+
+def level_prop(kind, x, z, heading, n):
+    if kind == "buoy":
+        return obj("Buoy%d" % n, pos=[x, 0, z], comps=[comp("SphereCollider", radius=1.2),
+                                                      mesh("sphere", [2.4, 2.4, 2.4], "PaintOrange")])
+    y = 0.0 if kind == "seawreck" else height(x, z)
+    roll = {"wreck": 170, "seawreck": 20}.get(kind, 0)
+    parts = [obj("Body", pos=[0, 0.75, 0], rot=[0, 0, roll], comps=box([1.8, 0.9, 4.2], "PaintGrey")),
+             obj("Cabin", pos=[0, 1.45, -0.2], comps=[mesh("box", [1.6, 0.55, 2.2], "Glass")])]
+    if kind == "brokencar":
+        parts.append(obj("Hood", pos=[0, 1.6, 1.6], rot=[-60, 0, 0], comps=[mesh("box", [1.6, 0.05, 1.2], "PaintGrey")]))
+    if kind in ("wreck", "seawreck"):
+        parts.append({"prefab": "prefabs/world/Fire.json", "name": "Smoke", "transform": {"position": [0, 1.5, 0]},
+                      "overrides": {"Flames": {"active": False}}})
+    return obj({"brokencar": "BrokenCar", "wreck": "Wreck", "seawreck": "Wreck"}[kind] + str(n),
+               pos=[x, y, z], rot=[0, heading, 0], children=parts)
+
+
 def validate(i, spec):
     problems = []
+    saved = list(FOOTPRINTS)
+    for kind, x, z, _ in spec.get("props", []):
+        FOOTPRINTS.append((x, z, LEVEL_PROPS[kind], kind))
     pos = start_of(i)[:2]
     water = is_water(i)
     for step, p in goals_of(spec):
@@ -565,6 +594,7 @@ def validate(i, spec):
         if not water and (h < -0.2 or p[1] > 80):
             problems.append("Level%d: %s at %s is not on land" % (i, step, p))
         pos = p
+    FOOTPRINTS[:] = saved
     return problems
 
 
@@ -703,10 +733,13 @@ def level_scene(i, spec):
                 # The person waits beside the zone, out of the vehicle's way.
                 wx, wz = p[0] + zone_size / 2 + 1.5, p[1]
                 wy = ground_y(i, (wx, wz)) if not water else 0.2
-                pname = "Customer" if who == "keys" else "Person%d" % k
-                extra.append(person(pname, [wx, wy, wz]))
-                fields["pickUpPatient"] = "/Level/%s" % pname
-                if who == "rescue":
+                pname = ("Customer%d" if who == "keys" else "Person%d") % k
+                if who != "drop":  # a car left in its bay: nobody waits there
+                    extra.append(person(pname, [wx, wy, wz]))
+                    fields["pickUpPatient"] = "/Level/%s" % pname
+                if who == "drop":
+                    pass
+                elif who == "rescue":
                     fields["rescueMission"] = True
                     fields["sittingBackObject"] = "/Level/Seated%d" % k
                     extra.append(person("Seated%d" % k, [wx, wy, wz], active=False, seated=True))
@@ -731,6 +764,8 @@ def level_scene(i, spec):
                                                    miniMap="/MissionHud/Window/Map")],
                               children=destinations))
     level_children += extra
+    for n, (kind, x, z, heading) in enumerate(spec.get("props", [])):
+        level_children.append(level_prop(kind, x, z, heading, n + 1))
     fire = spec.get("fire")
     if fire:
         fx, fz, _ = PLACES[fire]
