@@ -12,6 +12,7 @@
 
 #include "apps/DemoTypes.h"
 #include "game/GameCommands.h"
+#include "game/LevelCheck.h"
 #include "game/Playtest.h"
 #include "game/register.h"
 #include "platform/runtime/Engine.h"
@@ -178,7 +179,20 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
     std::unique_ptr<Engine> engine = makeEngine(o, ":memory:");
     SceneManager& scenes = engine->service<SceneManager>();
     std::vector<std::string> problems;
-    const bool ok = scenes.checkAll(problems);
+    bool ok = scenes.checkAll(problems);
+    // The level scenes, each loaded with its world in place, for the rules that need the ground and the sea.
+    if (ok && problems.empty())
+        for (int index = 1; index < scenes.sceneCount(); ++index) {
+            std::string error;
+            if (!scenes.load(index, &error)) {
+                problems.push_back(error);
+                ok = false;
+                continue;
+            }
+            engine->runFrame(1.0f / 60.0f);
+            checkLevel(*engine, engine->content().displayName(scenes.fileOf(std::to_string(index))),
+                       problems);
+        }
     for (const std::string& p : problems)
         err << p << '\n';
     if (!ok || !problems.empty()) {

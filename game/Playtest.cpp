@@ -27,7 +27,8 @@ double secondsSince(WallClock::time_point t) {
     return std::chrono::duration<double>(WallClock::now() - t).count();
 }
 
-/** Starts the level as its page's level button does: page recorded, level open, first vehicle chosen. */
+} // namespace
+
 void startAsLevelPage(Engine& engine, int sceneIndex) {
     const int page = (sceneIndex - 1) / Progress::levelsPerPage;
     const int levelInt = (sceneIndex - 1) % Progress::levelsPerPage + 1;
@@ -36,6 +37,8 @@ void startAsLevelPage(Engine& engine, int sceneIndex) {
     store.setInt(ProgressKeys::stageKey(page), levelInt - 1);
     store.setInt(ProgressKeys::car, 1);
 }
+
+namespace {
 
 /** Why the run failed, from the countdown and the failure triggers' log lines. */
 std::string gameOverReason(Engine& engine, const GamePlayControl& control) {
@@ -136,24 +139,28 @@ PlaytestResult playtestLevel(const PlaytestOptions& options, int sceneIndex) {
     r.loadSeconds = secondsSince(loadStart);
     r.loaded = true;
     r.sceneName = engine->activeScene().name();
+    playLoadedLevel(*engine, options, r);
+    return r;
+}
 
+void playLoadedLevel(Engine& engine, const PlaytestOptions& options, PlaytestResult& r) {
     const auto playStart = WallClock::now();
     const float dt = options.frameTime;
     auto frame = [&] {
-        engine->runFrame(dt);
+        engine.runFrame(dt);
         ++r.frames;
     };
     frame();
-    GamePlayControl* control = engine->findFirst<GamePlayControl>();
+    GamePlayControl* control = engine.findFirst<GamePlayControl>();
     if (!control) {
         r.failure = "no GamePlayControl";
-        return r;
+        return;
     }
     r.timed = control->timedLevel;
     r.levelTime = control->levelTime;
-    bool& levelClear = GamePlayControl::levelClear(*engine);
-    bool& gameOver = GamePlayControl::gameOver(*engine);
-    bool& animPlaying = GamePlayControl::animPlaying(*engine);
+    bool& levelClear = GamePlayControl::levelClear(engine);
+    bool& gameOver = GamePlayControl::gameOver(engine);
+    bool& animPlaying = GamePlayControl::animPlaying(engine);
 
     // An opening plays first (it may hand the drivable vehicle over at its end); the countdown starts once
     // it has ended.
@@ -161,19 +168,19 @@ PlaytestResult playtestLevel(const PlaytestOptions& options, int sceneIndex) {
         frame();
     if (control->animatedMission && animPlaying) {
         r.failure = "the opening never ended";
-        return r;
+        return;
     }
     if (control->animatedMission) frame(); // a vehicle set-up that the opening shows places the vehicle now
-    PlayerControl* setup = engine->findFirst<PlayerControl>();
+    PlayerControl* setup = engine.findFirst<PlayerControl>();
     if (!setup || !setup->vehicle()) {
         r.failure = !setup ? "no active PlayerControl" : "no player vehicle placed";
-        return r;
+        return;
     }
 
-    Pilot pilot(*engine, *setup->vehicle());
+    Pilot pilot(engine, *setup->vehicle());
     if (!pilot.drivable()) {
         r.failure = "the player's vehicle has neither a vehicle controller nor a water vehicle";
-        return r;
+        return;
     }
     const float limit = r.timed ? r.levelTime + 5.0f : options.untimedLimit;
     float played = 0.0f, withoutGoal = 0.0f;
@@ -182,12 +189,13 @@ PlaytestResult playtestLevel(const PlaytestOptions& options, int sceneIndex) {
     while (played < limit) {
         if (levelClear || gameOver) break;
         DriveGoal goal;
-        if (findDriveGoal(engine->activeScene(), goal)) {
+        if (findDriveGoal(engine.activeScene(), goal)) {
             withoutGoal = 0.0f;
             if (goal.object != lastGoal) {
                 if (lastGoal) ++r.goalsReached;
                 lastGoal = goal.object;
                 lastGoalPath = goal.object ? goal.object->path() : std::string("a point");
+                r.goals.push_back(lastGoalPath);
             }
             pilot.follow(goal);
         } else {
@@ -225,7 +233,7 @@ PlaytestResult playtestLevel(const PlaytestOptions& options, int sceneIndex) {
         r.failure.clear();
         if (r.timed && r.levelTime > 0.0f) r.timeLeftShare = std::max(0.0f, control->levelTime) / r.levelTime;
     } else if (gameOver) {
-        r.failure = gameOverReason(*engine, *control);
+        r.failure = gameOverReason(engine, *control);
     } else if (r.failure.empty()) {
         r.failure =
             fmt::format("not cleared within {:.0f} s of game time (heading for {})", limit, lastGoalPath);
@@ -235,7 +243,6 @@ PlaytestResult playtestLevel(const PlaytestOptions& options, int sceneIndex) {
         for (int i = 0; i < static_cast<int>(1.2f / dt); ++i)
             frame();
     r.playSeconds = secondsSince(playStart);
-    return r;
 }
 
 std::string describePlaytest(const PlaytestResult& r) {

@@ -49,6 +49,8 @@ struct PlaytestResult {
     float timeLeftShare = 0.0f;
     /** Goals reached on the way. */
     int goalsReached = 0;
+    /** The goals headed for, in order (paths of their objects). */
+    std::vector<std::string> goals;
     /** Why the level was not cleared; empty when it was. */
     std::string failure;
     /** Wall-clock seconds the level took to load and to play. */
@@ -58,8 +60,14 @@ struct PlaytestResult {
     long frames = 0;
 };
 
-/** Plays one level and returns what happened. */
+/** Plays one level in a fresh engine and returns what happened. */
 PlaytestResult playtestLevel(const PlaytestOptions& options, int sceneIndex);
+
+/** Writes what a level page writes when its button starts scene `sceneIndex`: the page, its stage, "Car". */
+void startAsLevelPage(Engine& engine, int sceneIndex);
+
+/** Plays the level running in `engine` (loaded, not yet stepped), filling in the play part of `r`. */
+void playLoadedLevel(Engine& engine, const PlaytestOptions& options, PlaytestResult& r);
 
 /** The one line that `shoreline playtest` prints for a level. */
 std::string describePlaytest(const PlaytestResult& r);
