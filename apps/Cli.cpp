@@ -20,6 +20,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoreCommand.h"
 #include "platform/store/StoredSettings.h"
+#include "progress/Progress.h"
 
 static constexpr int exitUsage = 2;
 
@@ -106,6 +107,10 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             }
             o.seed = static_cast<std::uint32_t>(seed);
         } else if (name == "--content") {
+            if (value->empty()) {
+                err << "shoreline: --content needs a folder\n";
+                return false;
+            }
             o.contentDir = *value;
         } else if (name == "--capture") {
             o.captureDir = *value;
@@ -148,6 +153,10 @@ static std::unique_ptr<Engine> makeEngine(const CliOptions& o, const std::string
         registerDemoTypes(registry);
     };
     auto engine = std::make_unique<Engine>(options);
+    // Coins, and the ownership keys that a purchase or the unlock-all action writes in the same frame as
+    // "Money" or "Unlockall", are synced to the disk with the commit that carries them.
+    engine->store().addDurableKey(ProgressKeys::money);
+    engine->store().addDurableKey(ProgressKeys::unlockAll);
     return engine;
 }
 
@@ -257,6 +266,9 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
 }
 
 static int storeCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string> args(o.words.begin() + 1, o.words.end());
+    // The whole command is checked before the store file is opened, or made.
+    if (checkStoreCommand(args, err) != 0) return exitUsage;
     const std::string path = o.store.value_or(StoredSettings::defaultPath());
     std::string message;
     std::unique_ptr<StoredSettings> store = StoredSettings::open(path, &message);
@@ -265,7 +277,6 @@ static int storeCommand(const CliOptions& o, std::ostream& out, std::ostream& er
         return 1;
     }
     if (!message.empty()) err << "shoreline store: " << message << '\n';
-    const std::vector<std::string> args(o.words.begin() + 1, o.words.end());
     return runStoreCommand(*store, args, out, err);
 }
 

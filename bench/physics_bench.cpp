@@ -6,6 +6,7 @@
 //   BM_LevelPhysicsStepTenRagdolls          the same frame with ten ragdolls (11 bodies, 10 joints each)
 //                                            fallen in the middle of the car's circle and kept awake
 //   BM_LevelPhysicsStepTenSleepingRagdolls  the same ten once they have come to rest and fallen asleep
+//   BM_LevelPhysicsStepTenFrozenRagdolls    the same ten frozen by their RagdOff (every body kinematic)
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -129,7 +130,10 @@ BENCHMARK(BM_DriveOneSecond)->Unit(benchmark::kMillisecond);
 struct RagdollWorld : LevelWorld {
     std::vector<RigidBody*> limbs;
 
-    explicit RagdollWorld(bool sleeping) {
+    enum class End { Awake, Sleeping, Frozen };
+
+    explicit RagdollWorld(End end) {
+        const bool sleeping = end == End::Sleeping;
         std::string error;
         SceneObject* prefab =
             engine.service<SceneManager>().loadTemplate("prefabs/missions/Ragdoll.json", &error);
@@ -137,7 +141,8 @@ struct RagdollWorld : LevelWorld {
         for (int i = 0; i < 10; ++i) {
             SceneObject& copy =
                 engine.instantiate(*prefab, {-9.0f + 2.0f * i, 0.3f, 2.0f}, quatFromEuler({0, 36.0f * i, 0}));
-            copy.get<RagdollScript>()->setEnabled(false); // they stay ragdolls: no freeze after a second
+            // They stay ragdolls, unless the frozen case wants their freeze after a second.
+            if (end != End::Frozen) copy.get<RagdollScript>()->setEnabled(false);
             copy.getAllInChildren<RigidBody>(limbs);
         }
         // Fallen and lying: 4 s; asleep: until every limb rests (Bullet puts a still body to sleep after 2
@@ -154,7 +159,7 @@ struct RagdollWorld : LevelWorld {
 };
 
 void BM_LevelPhysicsStepTenRagdolls(benchmark::State& state) {
-    RagdollWorld world(false);
+    RagdollWorld world(RagdollWorld::End::Awake);
     for (auto _ : state) {
         for (RigidBody* b : world.limbs)
             b->wakeUp();
@@ -167,13 +172,24 @@ void BM_LevelPhysicsStepTenRagdolls(benchmark::State& state) {
 BENCHMARK(BM_LevelPhysicsStepTenRagdolls)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelPhysicsStepTenSleepingRagdolls(benchmark::State& state) {
-    RagdollWorld world(true);
+    RagdollWorld world(RagdollWorld::End::Sleeping);
     for (auto _ : state)
         world.engine.runFrame(0.02f);
     state.counters["asleep"] = static_cast<double>(world.asleep());
     state.counters["limbs"] = static_cast<double>(world.limbs.size());
 }
 BENCHMARK(BM_LevelPhysicsStepTenSleepingRagdolls)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelPhysicsStepTenFrozenRagdolls(benchmark::State& state) {
+    RagdollWorld world(RagdollWorld::End::Frozen);
+    for (auto _ : state)
+        world.engine.runFrame(0.02f);
+    std::size_t frozen = 0;
+    for (RigidBody* b : world.limbs)
+        frozen += b->isKinematic;
+    state.counters["frozen"] = static_cast<double>(frozen);
+}
+BENCHMARK(BM_LevelPhysicsStepTenFrozenRagdolls)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "missions/AnimationControl.h"
 
+#include "platform/core/ContentCheck.h"
+
 #include "flow/GameMenuManager.h"
 #include "flow/GamePlayControl.h"
 #include "missions/MissingReference.h"
@@ -53,4 +55,16 @@ void AnimationControl::valetMissionFunction() {
     showGameplayPanel();
     time().setTimeScale(1.0f);
     ::GamePlayControl::animPlaying(engine()) = false; // the opening has ended: the countdown may start
+}
+
+void AnimationControl::checkContent(ContentCheck& check) {
+    // The hand-over's own objects (trafficCar, OriginalCar, valetObject) are for valet levels only.
+    if (!Camera1) check.report(*this, "Camera1", "no camera for the opening");
+    if (!Camera2) check.report(*this, "Camera2", "no camera for play");
+    if (!GamePlayControl)
+        check.report(*this, "GamePlayControl", "no gameplay panel to show when the opening ends");
+    if (!gameMenuManager)
+        check.report(*this, "gameMenuManager", "no panel switcher");
+    else if (!gameMenuManager->get<GameMenuManager>())
+        check.report(*this, "gameMenuManager", "its object carries no GameMenuManager");
 }

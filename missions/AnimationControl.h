@@ -27,6 +27,7 @@ public:
     Ref<SceneObject> valetObject;
 
     void describe(Describer& d) override;
+    void checkContent(ContentCheck& check) override;
     void onStart() override;
 
     void FinishAnimation();

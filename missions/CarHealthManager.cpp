@@ -1,5 +1,7 @@
 #include "missions/CarHealthManager.h"
 
+#include "platform/core/ContentCheck.h"
+
 #include "missions/MissingReference.h"
 #include "platform/physics/Contact.h"
 
@@ -31,4 +33,8 @@ void CarHealthManager::onContact(const Contact& contact) {
     const glm::vec3 scale = bar.localScale();
     bar.setLocalScale({static_cast<float>(health) / 100.0f, scale.y, scale.z});
     if (health < 50) healthBar->color = {1.0f, 0.0f, 0.0f, 1.0f};
+}
+
+void CarHealthManager::checkContent(ContentCheck& check) {
+    if (!healthBar) check.report(*this, "healthBar", "no bar to show the health on");
 }

@@ -20,6 +20,7 @@ public:
     int health = 100;
 
     void describe(Describer& d) override;
+    void checkContent(ContentCheck& check) override;
     void onContact(const Contact& contact) override;
 
     /** The health one hit at `speed` costs, or 0 for a hit softer than 8 units per second. */

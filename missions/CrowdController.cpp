@@ -1,5 +1,7 @@
 #include "missions/CrowdController.h"
 
+#include "platform/core/ContentCheck.h"
+
 #include "missions/MissingReference.h"
 #include "platform/physics/Contact.h"
 #include "platform/runtime/Engine.h"
@@ -46,4 +48,9 @@ void CrowdController::onContact(const Contact& contact) {
         engine().instantiate(*myRagd, transform().position(), transform().rotation());
     engine().destroy(object());
     oneTime = false;
+}
+
+void CrowdController::checkContent(ContentCheck& check) {
+    if (!myRagd) check.report(*this, "myRagd", "no ragdoll to take the member's place when it is hit");
+    if (!object().get<Animator>()) check.report(*this, "", "no Animator on its object");
 }

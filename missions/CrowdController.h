@@ -26,6 +26,7 @@ public:
     bool oneTime = true;
 
     void describe(Describer& d) override;
+    void checkContent(ContentCheck& check) override;
     void onStart() override;
     void onContact(const Contact& contact) override;
 

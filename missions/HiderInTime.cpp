@@ -1,5 +1,7 @@
 #include "missions/HiderInTime.h"
 
+#include "platform/core/ContentCheck.h"
+
 #include "missions/WeaponHide.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
@@ -21,4 +23,9 @@ Routine HiderInTime::hideAfter(float t) {
 
 void HiderInTime::restore() {
     if (WeaponHide* follower = object().get<WeaponHide>()) follower->turned = true;
+}
+
+void HiderInTime::checkContent(ContentCheck& check) {
+    if (!object().get<WeaponHide>()) check.report(*this, "", "no WeaponHide on its object");
+    if (!object().get<SkinnedMeshRenderer>()) check.report(*this, "", "no SkinnedMeshRenderer on its object");
 }

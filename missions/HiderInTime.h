@@ -10,6 +10,7 @@
 class HiderInTime : public Behaviour {
 public:
     void describe(Describer& d) override;
+    void checkContent(ContentCheck& check) override;
 
     void hide(float t);
     void restore();

@@ -1,5 +1,7 @@
 #include "missions/MissionObjectiveText.h"
 
+#include "platform/core/ContentCheck.h"
+
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
@@ -80,4 +82,11 @@ void MissionObjectiveText::onStart() {
     if (const char* text = missionText(engine().service<SceneManager>().activeIndex()))
         if (Text* widget = object().get<Text>()) widget->text = text;
     if (myscript) myscript->setEnabled(true);
+}
+
+void MissionObjectiveText::checkContent(ContentCheck& check) {
+    if (!object().get<Text>()) check.report(*this, "", "no Text on its object to show the mission text");
+    if (myscript && !object().get<TypeWriter>())
+        check.report(*this, "myscript",
+                     "set, but its object carries no TypeWriter: the text would show whole");
 }

@@ -17,6 +17,7 @@ public:
     Ref<TypeWriter> myscript;
 
     void describe(Describer& d) override;
+    void checkContent(ContentCheck& check) override;
     void onCreate() override;
     void onStart() override;
 

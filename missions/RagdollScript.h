@@ -14,6 +14,7 @@ public:
     std::vector<Ref<RigidBody>> rigidBodies;
 
     void describe(Describer& d) override;
+    void checkContent(ContentCheck& check) override;
     void onStart() override;
 
     void RagdOff();

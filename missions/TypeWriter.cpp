@@ -1,5 +1,7 @@
 #include "missions/TypeWriter.h"
 
+#include "platform/core/ContentCheck.h"
+
 #include "platform/ui/Text.h"
 
 void TypeWriter::describe(Describer& d) {
@@ -70,4 +72,8 @@ Routine TypeWriter::TypeText() {
         co_await seconds(letterPause);
     }
     running_ = false;
+}
+
+void TypeWriter::checkContent(ContentCheck& check) {
+    if (!object().get<Text>()) check.report(*this, "", "no Text on its object to type into");
 }

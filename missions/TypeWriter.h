@@ -28,6 +28,7 @@ public:
     std::string message;
 
     void describe(Describer& d) override;
+    void checkContent(ContentCheck& check) override;
     void onStart() override;
     void onEnable() override;
     void onDisable() override;

@@ -1,5 +1,7 @@
 #include "missions/WeaponHide.h"
 
+#include "platform/core/ContentCheck.h"
+
 #include "missions/MissingReference.h"
 
 void WeaponHide::describe(Describer& d) {
@@ -18,4 +20,9 @@ void WeaponHide::onFrame() {
     if (!present(animator, "animator", *this, warned_) || !present(renderer, "renderer", *this, warned_))
         return;
     renderer->setEnabled(animator->currentStateTag() == tag);
+}
+
+void WeaponHide::checkContent(ContentCheck& check) {
+    if (!animator) check.report(*this, "animator", "no animator whose state decides visibility");
+    if (!object().get<SkinnedMeshRenderer>()) check.report(*this, "", "no SkinnedMeshRenderer on its object");
 }

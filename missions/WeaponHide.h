@@ -19,6 +19,7 @@ public:
     Ref<SkinnedMeshRenderer> renderer;
 
     void describe(Describer& d) override;
+    void checkContent(ContentCheck& check) override;
     void onStart() override;
     void onFrame() override;
 

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make pkg-config ccache clang-format
           libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libspdlog-dev libfmt-dev
-          libsdl2-dev libopenal-dev libsndfile1-dev libstb-dev libepoxy-dev
+          libsdl2-dev libopenal-dev libstb-dev libepoxy-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do

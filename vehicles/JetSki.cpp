@@ -7,11 +7,7 @@
 #include "platform/physics/Contact.h"
 #include "platform/runtime/Engine.h"
 #include "vehicles/JoyStick.h"
-
-static float lerpClamped(float a, float b, float t) {
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    return a + (b - a) * t;
-}
+#include "view/Interpolation.h"
 
 void JetSki::describe(Describer& d) {
     d.field("minY", minY);
@@ -62,23 +58,23 @@ void JetSki::scheduleJump() {
 void JetSki::onFrame() {
     const float dt = time().deltaTime();
     if (forward)
-        currentSpeed = lerpClamped(currentSpeed, 1.0f, dt * sizeFactor);
+        currentSpeed = clampedLerp(currentSpeed, 1.0f, dt * sizeFactor);
     else if (reverse)
-        currentSpeed = lerpClamped(currentSpeed, -0.3f, dt * sizeFactor);
+        currentSpeed = clampedLerp(currentSpeed, -0.3f, dt * sizeFactor);
     else
-        currentSpeed = lerpClamped(currentSpeed, 0.0f, dt * 0.75f * sizeFactor);
+        currentSpeed = clampedLerp(currentSpeed, 0.0f, dt * 0.75f * sizeFactor);
 
     const float x = JoyStick::inputVector(engine()).x;
-    currentTurnAngle = lerpClamped(currentTurnAngle, x * sizeFactor, dt * static_cast<float>(moreTurn + 5));
+    currentTurnAngle = clampedLerp(currentTurnAngle, x * sizeFactor, dt * static_cast<float>(moreTurn + 5));
 
     if (lerp) {
-        currentSpeedAngle = lerpClamped(currentSpeedAngle, 5.0f, dt * 10.0f);
+        currentSpeedAngle = clampedLerp(currentSpeedAngle, 5.0f, dt * 10.0f);
         if (currentSpeedAngle >= 2.0f) jump = lerp = false;
     } else {
-        currentSpeedAngle = lerpClamped(currentSpeedAngle, maxSpeedAngle, dt * 5.0f);
+        currentSpeedAngle = clampedLerp(currentSpeedAngle, maxSpeedAngle, dt * 5.0f);
     }
 
-    currentMinY = lerpClamped(currentMinY, minY, dt * 5.0f);
+    currentMinY = clampedLerp(currentMinY, minY, dt * 5.0f);
 
     glm::vec3 position = transform().position();
     if (position.y < currentMinY) {

@@ -1,7 +1,5 @@
 #include "vehicles/Obscured.h"
 
-#include <vector>
-
 #include "platform/render/Renderer.h"
 
 void Obscured::describe(Describer& d) {
@@ -9,9 +7,9 @@ void Obscured::describe(Describer& d) {
 }
 
 void Obscured::onFrame() {
-    std::vector<Renderer*> renderers;
-    object().getAllInChildren<Renderer>(renderers, true);
-    for (Renderer* r : renderers) {
+    renderers_.clear();
+    object().getAllInChildren<Renderer>(renderers_, true);
+    for (Renderer* r : renderers_) {
         // Compared before the renderer is given a copy of its own, which would never be the same material.
         if (r->sharedMaterial() == stoppedMaterial) continue;
         if (const MaterialHandle& own = r->material()) own->renderQueue = 2002;

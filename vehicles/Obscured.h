@@ -3,8 +3,12 @@
 // `stoppedMaterial` itself, which are left alone (and keep sharing it).
 #pragma once
 
+#include <vector>
+
 #include "platform/core/SceneObject.h"
 #include "platform/render/Material.h"
+
+class Renderer;
 
 class Obscured : public Behaviour {
 public:
@@ -12,4 +16,7 @@ public:
 
     void describe(Describer& d) override;
     void onFrame() override;
+
+private:
+    std::vector<Renderer*> renderers_; // kept between frames, so a frame allocates nothing
 };

@@ -1,5 +1,5 @@
-// Registers the vehicle behaviours (the player's vehicle set-up, the water craft, their stick, wheel spray,
-// sinking wrecks, draw order) with the engine's registry.
+// Registers the vehicle behaviours (the player's vehicle set-up, the water craft and their stick, wheel
+// spray, sinking wrecks, forced draw order) with the engine's registry.
 #pragma once
 
 #include "platform/core/Registry.h"

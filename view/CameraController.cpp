@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ContentCheck.h"
 #include "platform/runtime/Engine.h"
 
 void CameraController::describe(Describer& d) {
@@ -25,4 +26,9 @@ void CameraController::onFrame() {
     position.x += movementX * maximumDistance * share;
     position.z += movementZ * maximumDistance * share;
     transform().setPosition(position);
+}
+
+void CameraController::checkContent(ContentCheck& check) {
+    if (!(maximumDistance > 0.0f))
+        check.report(*this, "maximumDistance", "must be more than 0 (the camera would never move)");
 }

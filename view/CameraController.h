@@ -22,4 +22,5 @@ public:
 
     void describe(Describer& d) override;
     void onFrame() override;
+    void checkContent(ContentCheck& check) override;
 };

@@ -1,7 +1,7 @@
 #include "view/CameraFollow.h"
 
 #include "platform/runtime/Engine.h"
-#include "view/LookDirection.h"
+#include "view/Interpolation.h"
 
 void CameraFollow::describe(Describer& d) {
     d.field("target", target);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/runtime/Engine.h"
-#include "view/LookDirection.h"
+#include "view/Interpolation.h"
 
 void CameraScript::describe(Describer& d) {
     d.field("camTransform1", camTransform1);

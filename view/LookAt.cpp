@@ -1,6 +1,6 @@
 #include "view/LookAt.h"
 
-#include "view/LookDirection.h"
+#include "view/Interpolation.h"
 
 void LookAt::describe(Describer& d) {
     d.field("mainCamera", mainCamera);

@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include "platform/render/Camera.h"
-#include "platform/render/MainCamera.h"
 #include "platform/runtime/Engine.h"
 
 void TerrainLOD::describe(Describer& d) {
@@ -66,7 +65,7 @@ void TerrainLOD::onFrame() {
         return;
     }
     currentTimeToInterval = UpdateInterval;
-    const Camera* camera = findMainCamera(engine());
+    const Camera* camera = Camera::main(engine());
     if (!camera) return;
     const glm::vec3 from = camera->transform().position();
     const glm::vec3 tile = transform().position();

@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/runtime/Engine.h"
-#include "view/LookDirection.h"
+#include "view/Interpolation.h"
 
 static camera_movement::Shared& shared(Engine& engine) {
     return engine.slots.get<camera_movement::Shared>();

@@ -1,6 +1,5 @@
 #include "view/register.h"
 
-#include "platform/core/ContentChecks.h"
 #include "view/CameraController.h"
 #include "view/CameraFollow.h"
 #include "view/CameraScript.h"
@@ -21,10 +20,4 @@ void registerView(Registry& r) {
     r.add<camera_movement>("camera_movement");
     r.add<CameraShake>("CameraShake");
     r.add<TerrainLOD>("TerrainLOD");
-
-    ContentChecks& checks = r.extension<ContentChecks>();
-    checks.add<CameraController>([](CameraController& c, ContentChecks::Report& report) {
-        if (!(c.maximumDistance > 0.0f))
-            report("maximumDistance", "must be more than 0 (the camera would never move)");
-    });
 }

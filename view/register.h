@@ -1,5 +1,5 @@
-// Registers the camera and world-view behaviours (follow cameras, camera shake, terrain detail levels, the
-// minimaps) with the engine's registry.
+// Registers the world-view behaviours (the minimaps, the follow and showroom cameras, the camera shake,
+// the terrain detail levels) with the engine's registry.
 #pragma once
 
 #include "platform/core/Registry.h"

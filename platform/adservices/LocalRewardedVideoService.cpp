@@ -2,8 +2,18 @@
 
 #include "platform/adservices/AdServices.h"
 
+void LocalRewardedVideoService::record(Call call) const {
+    if (calls_.size() >= maxCalls) {
+        // Drop the older half at once, so that recording costs little on average.
+        const std::size_t drop = calls_.size() - maxCalls / 2;
+        calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(drop));
+        dropped_ += drop;
+    }
+    calls_.push_back(std::move(call));
+}
+
 void LocalRewardedVideoService::initialize(const std::string& gameId, bool testMode) {
-    calls_.push_back({Call::Kind::Initialize, gameId, false});
+    record({Call::Kind::Initialize, gameId, false});
     gameId_ = gameId;
     testMode_ = testMode;
     // Initialising again (a second copy of a controller does) keeps the ad that is loading or ready.
@@ -19,18 +29,18 @@ bool LocalRewardedVideoService::readyFor(const std::optional<std::string>& place
 }
 
 bool LocalRewardedVideoService::isReady(const std::optional<std::string>& placementId) const {
-    calls_.push_back({Call::Kind::IsReady, placementId, false});
+    record({Call::Kind::IsReady, placementId, false});
     return readyFor(placementId);
 }
 
 void LocalRewardedVideoService::show(const std::optional<std::string>& placementId) {
-    calls_.push_back({Call::Kind::Show, placementId, false});
+    record({Call::Kind::Show, placementId, false});
     start(placementId, nullptr);
 }
 
 void LocalRewardedVideoService::show(const std::optional<std::string>& placementId,
                                      const ShowOptions& options) {
-    calls_.push_back({Call::Kind::Show, placementId, true});
+    record({Call::Kind::Show, placementId, true});
     start(placementId, options.resultCallback);
 }
 

@@ -5,13 +5,15 @@
 #include <cstring>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "platform/audio/Audio.h"
 #include "platform/runtime/Engine.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sndfile.h>
 
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples)
     : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), samples_(std::move(samples)) {}
@@ -22,74 +24,90 @@ double AudioClip::duration() const {
 
 std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, const std::string& name,
                                            std::string* error) {
-    SF_INFO info{};
-    std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open(path.c_str(), SFM_READ, &info), sf_close);
-    if (!file) {
-        if (error) *error = path + ": " + sf_strerror(nullptr);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = path + ": cannot be read";
         return nullptr;
     }
-    if (info.channels < 1 || info.samplerate < 1 || info.frames < 0) {
-        if (error) *error = path + ": not a usable sound";
-        return nullptr;
-    }
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(info.frames) *
-                                      static_cast<std::size_t>(info.channels));
-    const sf_count_t got = sf_readf_short(file.get(), samples.data(), info.frames);
-    samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
-    return std::make_shared<AudioClip>(name, info.samplerate, info.channels, std::move(samples));
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return fromBytes(bytes, path, name, error);
 }
 
 namespace {
-// A read-only cursor over bytes in memory, for libsndfile's virtual I/O.
-struct MemoryFile {
-    const std::string& bytes;
-    sf_count_t at = 0;
-};
-sf_count_t memoryLength(void* user) {
-    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
+std::uint32_t le32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
-    auto* f = static_cast<MemoryFile*>(user);
-    const sf_count_t size = static_cast<sf_count_t>(f->bytes.size());
-    sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? f->at + offset : size + offset;
-    f->at = std::clamp<sf_count_t>(to, 0, size);
-    return f->at;
+std::uint16_t le16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
-sf_count_t memoryRead(void* out, sf_count_t count, void* user) {
-    auto* f = static_cast<MemoryFile*>(user);
-    const sf_count_t size = static_cast<sf_count_t>(f->bytes.size());
-    const sf_count_t n = std::clamp<sf_count_t>(count, 0, size - f->at);
-    std::memcpy(out, f->bytes.data() + f->at, static_cast<std::size_t>(n));
-    f->at += n;
-    return n;
-}
-sf_count_t memoryWrite(const void*, sf_count_t, void*) {
-    return 0;
-}
-sf_count_t memoryTell(void* user) {
-    return static_cast<MemoryFile*>(user)->at;
+/** One sample of `bits` (8, 16, 24 or 32 bit integer PCM, or 32-bit float) as a 16-bit sample. */
+std::int16_t sampleAt(const unsigned char* p, int bits, bool isFloat) {
+    if (isFloat) {
+        float f = 0.0f;
+        std::memcpy(&f, p, 4);
+        if (!(f == f)) f = 0.0f; // NaN
+        return static_cast<std::int16_t>(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767.0f));
+    }
+    switch (bits) {
+    case 8:
+        return static_cast<std::int16_t>((p[0] - 128) * 256);
+    case 16:
+        return static_cast<std::int16_t>(le16(p));
+    case 24:
+        return static_cast<std::int16_t>(p[1] | (p[2] << 8));
+    default:
+        return static_cast<std::int16_t>(p[2] | (p[3] << 8));
+    }
 }
 } // namespace
 
 std::shared_ptr<AudioClip> AudioClip::fromBytes(const std::string& bytes, const std::string& where,
                                                 const std::string& name, std::string* error) {
-    MemoryFile memory{bytes};
-    SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
-    SF_INFO info{};
-    std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open_virtual(&io, SFM_READ, &info, &memory), sf_close);
-    if (!file) {
-        if (error) *error = where + ": " + sf_strerror(nullptr);
+    const auto fail = [&](const char* why) -> std::shared_ptr<AudioClip> {
+        if (error) *error = where + ": " + why;
         return nullptr;
+    };
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+        return fail("not a WAV file (RIFF/WAVE)");
+    int channels = 0, rate = 0, bits = 0;
+    bool isFloat = false, haveFormat = false;
+    const unsigned char* samples = nullptr;
+    std::size_t sampleBytes = 0;
+    // Chunks follow the header, each with a 4-byte id, a 4-byte size and a pad byte when the size is odd.
+    for (std::size_t at = 12; at + 8 <= size;) {
+        const std::uint32_t length = le32(data + at + 4);
+        const std::size_t body = at + 8;
+        const std::size_t available = std::min<std::size_t>(length, size - body);
+        if (std::memcmp(data + at, "fmt ", 4) == 0 && available >= 16) {
+            const std::uint16_t format = le16(data + body);
+            channels = le16(data + body + 2);
+            rate = static_cast<int>(le32(data + body + 4));
+            bits = le16(data + body + 14);
+            // 0xFFFE (extensible) names its real format in the first two bytes of its sub-format.
+            const std::uint16_t real = format == 0xFFFE && available >= 26 ? le16(data + body + 24) : format;
+            if (real != 1 && real != 3) return fail("only PCM and float WAV files are read");
+            isFloat = real == 3;
+            if (isFloat ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+                return fail("unsupported sample size");
+            haveFormat = true;
+        } else if (std::memcmp(data + at, "data", 4) == 0) {
+            samples = data + body;
+            sampleBytes = available;
+        }
+        if (length > size) break;
+        at = body + length + (length & 1u);
     }
-    if (info.channels < 1 || info.samplerate < 1 || info.frames < 0) {
-        if (error) *error = where + ": not a usable sound";
-        return nullptr;
-    }
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(info.frames) *
-                                      static_cast<std::size_t>(info.channels));
-    const sf_count_t got = sf_readf_short(file.get(), samples.data(), info.frames);
-    samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
-    return std::make_shared<AudioClip>(name, info.samplerate, info.channels, std::move(samples));
+    if (!haveFormat || !samples) return fail("no format or no data chunk");
+    if (channels < 1 || channels > 8 || rate < 1) return fail("not a usable sound");
+    const std::size_t step = static_cast<std::size_t>(bits / 8);
+    const std::size_t count =
+        sampleBytes / step / static_cast<std::size_t>(channels) * static_cast<std::size_t>(channels);
+    std::vector<std::int16_t> out(count);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = sampleAt(samples + i * step, bits, isFloat);
+    return std::make_shared<AudioClip>(name, rate, channels, std::move(out));
 }
 
 void FieldTraits<AudioClipHandle>::read(AudioClipHandle& v, const Json& j, FieldReader& r) {

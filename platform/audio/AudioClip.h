@@ -1,7 +1,8 @@
 // AudioClip: a sound loaded into memory as 16-bit samples, shared by every source that plays it.
 //
 // The game's clips are built-in resources named by text: "checkpointclip" is content/audio/checkpointclip.wav
-// (any format libsndfile reads; the tools/clipsynth program makes the game's own). Scene files name clips
+// (WAV: 8, 16, 24 or 32-bit PCM or 32-bit float, any rate and channel count; the tools/clipsynth
+// program makes the game's own). Scene files name clips
 // by text too, and an unknown name is a load error:
 //
 //     "clip": "enginehum"
@@ -21,10 +22,10 @@ class AudioClip {
 public:
     AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples);
 
-    /** Reads a sound file; nullptr with the reason in `error` when it can't. */
-    /** A clip from the bytes of a sound file (WAV, FLAC, OGG, ...), as the content reader gives them. */
+    /** A clip from the bytes of a WAV file, as the content reader gives them; nullptr with the reason. */
     static std::shared_ptr<AudioClip> fromBytes(const std::string& bytes, const std::string& where,
                                                 const std::string& name, std::string* error = nullptr);
+    /** Reads a WAV file from disk (tools and tests); nullptr with the reason in `error` when it can't. */
     static std::shared_ptr<AudioClip> load(const std::string& path, const std::string& name,
                                            std::string* error = nullptr);
 

@@ -3,6 +3,9 @@
 //     ContentFolder content("/opt/shoreline/share/shoreline/content");
 //     std::string text, error;
 //     if (!content.readText("prefabs/Car.json", text, error)) log.warning(error);
+//
+// A path is read only when it names a regular file that lies inside the folder after every symbolic link on
+// the way is followed: a link to a file elsewhere in the folder works, one that leads out is refused.
 #pragma once
 
 #include "platform/content/ContentReader.h"
@@ -23,5 +26,9 @@ public:
     std::string location() const override { return folder_; }
 
 private:
+    enum class Found { File, NotContent, Missing, Outside };
+    /** Whether `relative` names a regular file that lies inside the folder once every link is followed. */
+    Found find(std::string_view relative) const;
+
     std::string folder_;
 };

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ContentReader {
 public:
@@ -30,10 +31,15 @@ public:
 
     /** True for a relative path that stays inside the content (no leading '/', no ".." step, no NUL). */
     static bool isContentPath(std::string_view relative);
+    /** Content files nest at most this deep (each list or object is one level). */
+    static constexpr std::size_t maxJsonDepth = 1024;
     /**
      * Parses JSON text; on bad JSON, false with "FILE:LINE:COLUMN: bad JSON: what" (line and column of the
-     * character where the parser stopped, both counted from 1).
+     * character where the parser stopped, both counted from 1). Bad JSON is anything the parser refuses, a
+     * number beyond the range of a double, and nesting deeper than maxJsonDepth. A key that an object holds
+     * twice keeps its last value; each such key adds "FILE:LINE:COLUMN: duplicate key "K" (the last one
+     * counts)" to `duplicates` when it is given.
      */
     static bool parseJson(const std::string& text, const std::string& fileName, nlohmann::json& out,
-                          std::string& error);
+                          std::string& error, std::vector<std::string>* duplicates = nullptr);
 };

@@ -3,10 +3,13 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 const char* argKindName(ArgKind kind) {
     switch (kind) {
@@ -26,16 +29,52 @@ const char* argKindName(ArgKind kind) {
     return "?";
 }
 
-namespace {
-[[noreturn]] void wrongType(const char* expected, const Json& j) {
+std::size_t jsonDepth(const Json& j) {
+    if (!j.is_structured()) return 0;
+    // Most values are plain or a flat list (a vector, a colour): no stack for them.
+    if (std::none_of(j.begin(), j.end(), [](const Json& inner) { return inner.is_structured(); })) return 1;
+    // An explicit stack rather than recursion, so that any depth can be measured.
+    std::size_t deepest = 0;
+    std::vector<std::pair<const Json*, std::size_t>> stack{{&j, 1}};
+    while (!stack.empty()) {
+        const auto [value, depth] = stack.back();
+        stack.pop_back();
+        if (!value->is_array() && !value->is_object()) continue;
+        deepest = std::max(deepest, depth);
+        for (const Json& inner : *value)
+            stack.emplace_back(&inner, depth + 1);
+    }
+    return deepest;
+}
+
+std::string shortJson(const Json& j) {
+    if (jsonDepth(j) > maxValueDepth)
+        return fmt::format("a value nested deeper than {} levels", maxValueDepth);
     std::string shown = j.dump();
     if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
-    throw FieldError(std::string("expected ") + expected + ", got " + shown);
+    return shown;
+}
+
+namespace {
+[[noreturn]] void wrongType(const char* expected, const Json& j) {
+    throw FieldError(std::string("expected ") + expected + ", got " + shortJson(j));
+}
+
+/** A number of the file as a double; non-finite values (only code can make them) are refused. */
+double finiteNumber(const Json& j, const char* expected) {
+    if (!j.is_number()) wrongType(expected, j);
+    const double d = j.get<double>();
+    if (!std::isfinite(d))
+        throw FieldError(fmt::format("expected {}, got {}, which is not finite", expected, d));
+    return d;
 }
 
 float number(const Json& j, const char* expected) {
-    if (!j.is_number()) wrongType(expected, j);
-    return j.get<float>();
+    const double d = finiteNumber(j, expected);
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw FieldError(fmt::format("{} does not fit a float (at most {:g} either way)", j.dump(),
+                                     static_cast<double>(std::numeric_limits<float>::max())));
+    return static_cast<float>(d);
 }
 
 template <int N> void readFloats(float* out, const Json& j, const char* expected) {
@@ -51,6 +90,13 @@ void readValue(bool& v, const Json& j) {
 }
 
 void readValue(int& v, const Json& j) {
+    if (j.is_number_unsigned()) {
+        // Unsigned numbers above the signed 64-bit range would wrap if read as signed.
+        if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            throw FieldError("integer " + j.dump() + " is out of range");
+        v = static_cast<int>(j.get<std::uint64_t>());
+        return;
+    }
     if (j.is_number_integer()) {
         const auto x = j.get<std::int64_t>();
         if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
@@ -59,11 +105,12 @@ void readValue(int& v, const Json& j) {
         return;
     }
     if (j.is_number_float()) {
-        const double d = j.get<double>();
+        const double d = finiteNumber(j, "an integer");
         if (std::floor(d) == d && std::fabs(d) < 2147483648.0) {
             v = static_cast<int>(d);
             return;
         }
+        if (std::floor(d) == d) throw FieldError("integer " + j.dump() + " is out of range");
     }
     wrongType("an integer", j);
 }
@@ -73,8 +120,7 @@ void readValue(float& v, const Json& j) {
 }
 
 void readValue(double& v, const Json& j) {
-    if (!j.is_number()) wrongType("a number", j);
-    v = j.get<double>();
+    v = finiteNumber(j, "a number");
 }
 
 void readValue(std::string& v, const Json& j) {

@@ -13,6 +13,9 @@
 // runner (operations and fields looked up by name). A class with a base class that describes itself calls
 // the base's describe first.
 //
+// Numbers are refused unless they fit the field: an int takes whole numbers of 32 bits, a float (also in
+// vectors, colours and rotations) finite numbers up to the float range, a double finite ones.
+//
 // Field types: bool, int, float, double, enums (as int), std::string, glm vec2/vec3/vec4, glm::quat (Euler
 // degrees in files), Ref<SceneObject>, Ref<T> of any behaviour type, std::vector of any field type, and
 // plain structs with their own `void describe(Describer&)`. A module adds a type (an asset handle, say) by
@@ -237,6 +240,16 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void write(const E& v, Json& out) { writeValue(static_cast<int>(v), out); }
     static void copy(E& d, const E& s, const RefRemap&) { d = s; }
 };
+
+/**
+ * Field values nest at most this deep (a list of lists ... counts one level per list or object), so that
+ * the recursive handling of values in the engine stays far from the stack's end.
+ */
+inline constexpr std::size_t maxValueDepth = 64;
+/** How deeply `j` nests: 0 for a plain value, 1 for a list or object of plain values. Not recursive. */
+std::size_t jsonDepth(const Json& j);
+/** `j` for messages, cut to 60 characters; a value nested deeper than maxValueDepth is only named so. */
+std::string shortJson(const Json& j);
 
 // Json helpers for the templates below, so that behaviours need not include the whole json header.
 std::size_t jsonArraySize(const Json& j); // throws FieldError unless j is an array

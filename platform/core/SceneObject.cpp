@@ -56,6 +56,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPlacement) {
         parent_->children_.push_back(this);
     else
         scene_->addRoot(*this);
+    transform.parentChanged();
     if (keepWorldPlacement) {
         transform.setPosition(pos);
         transform.setRotation(rot);

@@ -63,15 +63,65 @@ Transform* Transform::parent() const {
 
 void Transform::setLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
-    ++version_;
+    changed();
 }
 void Transform::setLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
-    ++version_;
+    changed();
 }
 void Transform::setLocalScale(const glm::vec3& s) {
     localScale_ = s;
+    changed();
+}
+
+void Transform::changed() {
     ++version_;
+    if (watchedBelow_) notifyMoved(false);
+}
+
+bool Transform::notifyMoved(bool reparented) {
+    bool any = false;
+    for (TransformWatcher* w = watchers_; w; w = w->next_) {
+        w->transformMoved(reparented);
+        any = true;
+    }
+    for (SceneObject* c : owner_.children())
+        if (c->transform.watchedBelow_) any = c->transform.notifyMoved(reparented) || any;
+    watchedBelow_ = any;
+    return any;
+}
+
+TransformWatcher::~TransformWatcher() {
+    if (watched_) watched_->unwatch(*this);
+}
+
+void Transform::watch(TransformWatcher& w) {
+    if (w.watched_ == this) return;
+    if (w.watched_) w.watched_->unwatch(w);
+    w.watched_ = this;
+    w.next_ = watchers_;
+    watchers_ = &w;
+    for (Transform* t = this; t && !t->watchedBelow_; t = t->parent())
+        t->watchedBelow_ = true;
+}
+
+void Transform::unwatch(TransformWatcher& w) {
+    if (w.watched_ != this) return;
+    for (TransformWatcher** p = &watchers_; *p; p = &(*p)->next_)
+        if (*p == &w) {
+            *p = w.next_;
+            break;
+        }
+    w.watched_ = nullptr;
+    w.next_ = nullptr;
+    // watchedBelow_ stays set up the chain; the next walk through it clears what no longer holds a watcher.
+}
+
+void Transform::parentChanged() {
+    if (!watchedBelow_) return;
+    for (Transform* t = parent(); t && !t->watchedBelow_; t = t->parent())
+        t->watchedBelow_ = true;
+    notifyMoved(true);
 }
 
 glm::mat4 Transform::localMatrix() const {

@@ -6,6 +6,10 @@
 // rotation is heading * pitch * roll and `setEulerAngles({0, 90, 0})` turns the forward axis onto +X.
 // Angles read back lie in [0, 360).
 //
+// A TransformWatcher hears when a transform's place in the world may have changed: a change of its own local
+// placement or an ancestor's, or a new parent for it or an ancestor. Only subtrees that hold a watcher are
+// walked, so moving an object that nothing below it watches costs nothing beyond the change itself.
+//
 //     obj.transform.setPosition({0, 1, 5});
 //     glm::vec3 ahead = obj.transform.position() + obj.transform.forward() * 2.0f;
 #pragma once
@@ -15,6 +19,28 @@
 #include <glm/vec3.hpp>
 
 class SceneObject;
+class Transform;
+
+/** Told of moves of the transform it watches (see Transform::watch); the watcher stops watching itself. */
+class TransformWatcher {
+public:
+    /**
+     * The watched transform, an ancestor or the parent chain changed (`reparented`: the chain). It is called
+     * in the middle of the change: note it and act later; never watch or unwatch from here.
+     */
+    virtual void transformMoved(bool reparented) = 0;
+
+protected:
+    TransformWatcher() = default;
+    TransformWatcher(const TransformWatcher&) = delete;
+    TransformWatcher& operator=(const TransformWatcher&) = delete;
+    ~TransformWatcher();
+
+private:
+    friend class Transform;
+    Transform* watched_ = nullptr;
+    TransformWatcher* next_ = nullptr;
+};
 
 /** Converts Euler angles in degrees (pitch x, heading y, roll z; heading outermost) to a rotation. */
 glm::quat quatFromEuler(const glm::vec3& degrees);
@@ -76,10 +102,23 @@ public:
     /** Counts every change of local placement; the physics world uses it to notice moves made by code. */
     unsigned version() const { return version_; }
 
+    /** Tells `w` of every move of this transform or its ancestors until unwatch (one transform at a time). */
+    void watch(TransformWatcher& w);
+    void unwatch(TransformWatcher& w);
+    /** For SceneObject: the object was moved under another parent. */
+    void parentChanged();
+
 private:
+    void changed();
+    /** Tells the watchers of this subtree; returns whether it still holds any. */
+    bool notifyMoved(bool reparented);
+
     SceneObject& owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     unsigned version_ = 0;
+    TransformWatcher* watchers_ = nullptr;
+    // Some transform of this subtree may have a watcher (never false while one has: cleared lazily).
+    bool watchedBelow_ = false;
 };

@@ -40,6 +40,10 @@ RigidBody* Collider::attachedRigidBody() const {
     return nullptr;
 }
 
+void Collider::transformMoved(bool reparented) {
+    if (world_) world_->colliderMoved(*this, reparented);
+}
+
 void Collider::refresh() {
     if (world_) world_->reshape(*this);
 }

@@ -15,7 +15,9 @@
 //
 // Fields: isTrigger, center (offset in the object's own axes and scale), friction and restitution (each
 // combined with the other side's by multiplication). The shape is made when the collider enters the world
-// and again when its object's scale changes; after changing a shape field at run time, call refresh().
+// and again when its object's scale changes; after changing a shape field or `isTrigger` at run time, call
+// refresh(). Moves of the object (or an ancestor) by code are noticed by themselves, at no cost for the
+// colliders that stay where they are.
 #pragma once
 
 #include <cstdint>
@@ -23,13 +25,14 @@
 #include <memory>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Transform.h"
 
 class btCollisionShape;
 class btCollisionObject;
 class PhysicsWorld;
 class RigidBody;
 
-class Collider : public Behaviour {
+class Collider : public Behaviour, private TransformWatcher {
 public:
     Collider();
     ~Collider() override;
@@ -65,6 +68,8 @@ protected:
 private:
     friend class PhysicsWorld;
 
+    void transformMoved(bool reparented) override;
+
     PhysicsWorld* world_ = nullptr;
     std::uint64_t id_ = 0; // order of entry into the world; pair keys
     std::unique_ptr<btCollisionShape> shape_;
@@ -75,6 +80,7 @@ private:
     bool shapeOnBody_ = false;                      // shape_ was made for a moving body
     bool builtTrigger_ = false;                     // isTrigger when it was placed
     unsigned stamp_ = ~0u;                          // placement stamp last synced
-    unsigned ancestry_ = ~0u;                       // placement stamp when its body was last checked
+    bool queued_ = false;                           // in the world's list of colliders that moved
+    bool reparented_ = false;                       // its parent chain changed: which body is it on?
     glm::vec3 builtScale_{1.0f};
 };

@@ -9,11 +9,12 @@
 #include "platform/physics/SolidRayCallback.h"
 #include "platform/runtime/Engine.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fmt/format.h>
-#include <functional>
 #include <glm/geometric.hpp>
 
 namespace {
@@ -82,6 +83,162 @@ float dampingFor(float rate) {
     return rate > 0.0f ? 1.0f - std::exp(-rate) : 0.0f;
 }
 
+/** A static solid never wakes, moves or joins an island; everything else may. */
+bool staticSolid(const btCollisionObject& o) {
+    return o.isStaticObject() && !o.isKinematicObject() && o.hasContactResponse();
+}
+
+/**
+ * The collision objects of the world that are not static solids, in the order of Bullet's own array (kept
+ * sorted lazily: adding or removing any object may move others in that array). Static solids get once,
+ * when they join, the island marks that Bullet's walks would give them every step.
+ */
+class MovingObjects {
+public:
+    const std::vector<btCollisionObject*>& inOrder() {
+        if (unsorted_) {
+            std::sort(objects_.begin(), objects_.end(),
+                      [](const btCollisionObject* a, const btCollisionObject* b) {
+                          return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+                      });
+            unsorted_ = false;
+        }
+        return objects_;
+    }
+    void added(btCollisionObject& o) {
+        // Any change of Bullet's array may move an object's place in it.
+        unsorted_ = true;
+        if (staticSolid(o)) {
+            o.setIslandTag(-1);
+            o.setCompanionId(-2);
+            o.setHitFraction(1.0f);
+            return;
+        }
+        if (std::find(objects_.begin(), objects_.end(), &o) == objects_.end()) objects_.push_back(&o);
+    }
+    void removed(btCollisionObject& o) {
+        unsorted_ = true;
+        auto it = std::find(objects_.begin(), objects_.end(), &o);
+        if (it != objects_.end()) objects_.erase(it);
+    }
+
+private:
+    std::vector<btCollisionObject*> objects_;
+    bool unsorted_ = false;
+};
+
+/** Bullet's island building, walking the moving objects only (what it does to static solids is done). */
+class MovingIslands : public btSimulationIslandManager {
+public:
+    explicit MovingIslands(MovingObjects& moving) : moving_(moving) {}
+
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        int index = 0;
+        for (btCollisionObject* o : moving_.inOrder()) {
+            if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+            o->setCompanionId(-1);
+            o->setHitFraction(1.0f);
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, world);
+    }
+
+    void storeIslandActivationState(btCollisionWorld*) override {
+        int index = 0;
+        for (btCollisionObject* o : moving_.inOrder()) {
+            if (!o->isStaticOrKinematicObject()) {
+                o->setIslandTag(getUnionFind().find(index));
+                getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+                o->setCompanionId(-1);
+                ++index;
+            } else {
+                o->setIslandTag(-1);
+                o->setCompanionId(-2);
+            }
+        }
+    }
+
+private:
+    MovingObjects& moving_;
+};
+
+/**
+ * Bullet's world with its per-step walks over every collision object (saving kinematic states, updating
+ * the bounds of awake objects, building islands) limited to the objects that are not static solids, in
+ * the same order: the same steps, bit for bit, at no cost per static collider. A static solid is never
+ * awake, kinematic or part of an island; its bounds change only when the world moves it (syncCollider).
+ */
+class LevelDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    LevelDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                       btConstraintSolver* solver, btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+        if (m_ownsIslandManager) {
+            m_islandManager->~btSimulationIslandManager();
+            btAlignedFree(m_islandManager);
+        }
+        m_islandManager = &islands_;
+        m_ownsIslandManager = false;
+    }
+
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+        moving_.added(*o);
+    }
+    void addRigidBody(btRigidBody* b) override {
+        btDiscreteDynamicsWorld::addRigidBody(b);
+        moving_.added(*b);
+    }
+    void addRigidBody(btRigidBody* b, int group, int mask) override {
+        btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
+        moving_.added(*b);
+    }
+    void removeRigidBody(btRigidBody* b) override {
+        btDiscreteDynamicsWorld::removeRigidBody(b);
+        moving_.removed(*b);
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+        btDiscreteDynamicsWorld::removeCollisionObject(o);
+        moving_.removed(*o);
+    }
+
+    /**
+     * Bullet predicts the next placement of every dynamic body, asleep or not. A sleeping body has no
+     * velocity (Bullet clears it when the island falls asleep), so its prediction is its placement: skip
+     * it, and a resting ragdoll costs nothing here. Awake bodies go exactly as Bullet does them.
+     */
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+
+    void updateAabbs() override {
+        if (m_forceUpdateAllAabbs) {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        for (btCollisionObject* o : moving_.inOrder())
+            if (o->isActive()) updateSingleAabb(o);
+    }
+
+protected:
+    void saveKinematicState(btScalar step) override {
+        for (btCollisionObject* o : moving_.inOrder()) {
+            btRigidBody* body = btRigidBody::upcast(o);
+            if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(step);
+        }
+    }
+
+private:
+    MovingObjects moving_;
+    MovingIslands islands_{moving_};
+};
+
 } // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : EngineService(engine) {
@@ -89,8 +246,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : EngineService(engine) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get());
+    world_ = std::make_unique<LevelDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                  configuration_.get());
     filter_ = std::make_unique<SameBodyFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(toBt(gravity_));
@@ -124,6 +281,7 @@ void PhysicsWorld::add(Collider& c) {
     c.placed_ = false;
     c.body_ = nullptr;
     colliders_.push_back(&c);
+    c.object().transform.watch(c);
     placementDirty_ = true;
 }
 
@@ -136,6 +294,9 @@ void PhysicsWorld::remove(Collider& c, bool announce) {
     detach(c);
     colliders_.erase(std::find(colliders_.begin(), colliders_.end(), &c));
     c.world_ = nullptr;
+    c.object().transform.unwatch(c);
+    if (c.queued_) moved_.erase(std::find(moved_.begin(), moved_.end(), &c));
+    c.queued_ = c.reparented_ = false;
 
     // Pairs go now; trigger pairs that were announced hear the collider leave.
     std::vector<Pair> gone;
@@ -161,7 +322,9 @@ void PhysicsWorld::add(RigidBody& b) {
     b.world_ = this;
     b.dirty_ = true;
     b.stamp_ = ~0u;
+    b.moved_ = b.solidsMoved_ = true;
     bodies_.push_back(&b);
+    b.object().transform.watch(b);
     placementDirty_ = true; // colliders below it may now belong to it
 }
 
@@ -176,8 +339,17 @@ void PhysicsWorld::remove(RigidBody& b) {
     b.solids_.clear();
     b.dirty_ = true;
     b.world_ = nullptr;
+    b.object().transform.unwatch(b);
     bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &b));
     placementDirty_ = true; // its colliders become static or join a body further up
+}
+
+void PhysicsWorld::colliderMoved(Collider& c, bool reparented) {
+    if (reparented) c.reparented_ = true;
+    if (c.placed_ && c.body_) c.body_->solidsMoved_ = true;
+    if (c.queued_) return;
+    c.queued_ = true;
+    moved_.push_back(&c);
 }
 
 void PhysicsWorld::add(Joint& j) {
@@ -229,7 +401,6 @@ void PhysicsWorld::placeColliders() {
     for (Collider* cp : colliders_) {
         Collider& c = *cp;
         RigidBody* want = bodyFor(c);
-        c.ancestry_ = placementStamp(c.object());
         if (c.placed_ && c.body_ == want && c.builtTrigger_ == c.isTrigger && c.shape_) continue;
         detach(c);
         const bool onBody = want != nullptr;
@@ -381,9 +552,13 @@ void PhysicsWorld::syncBody(RigidBody& b) {
                       (!b.isKinematic && b.mass != b.appliedMass_);
     // A collider moved or was rescaled within its body, or the body itself was rescaled: the compound is
     // made again.
-    for (std::size_t i = 0; i < b.solids_.size() && !rebuildNow; ++i)
-        rebuildNow = placementStamp(b.solids_[i]->object(), &b.object()) != b.solids_[i]->stamp_;
-    const unsigned stamp = placementStamp(b.object());
+    if (b.solidsMoved_)
+        for (std::size_t i = 0; i < b.solids_.size() && !rebuildNow; ++i)
+            rebuildNow = placementStamp(b.solids_[i]->object(), &b.object()) != b.solids_[i]->stamp_;
+    b.solidsMoved_ = false;
+    // Only what was told of a move can have moved.
+    const unsigned stamp = b.moved_ ? placementStamp(b.object()) : b.stamp_;
+    b.moved_ = false;
     if (stamp != b.stamp_)
         for (std::size_t i = 0; i < b.solids_.size() && !rebuildNow; ++i)
             rebuildNow = b.solids_[i]->object().transform.lossyScale() != b.solids_[i]->builtScale_;
@@ -475,19 +650,24 @@ void PhysicsWorld::syncCollider(Collider& c) {
 }
 
 void PhysicsWorld::sync() {
-    for (Collider* c : colliders_) {
-        if (!c->placed_ || c->isTrigger != c->builtTrigger_) placementDirty_ = true;
-        // Moved, or moved to another parent: does it still belong to the same body?
-        const unsigned stamp = placementStamp(c->object());
-        if (stamp == c->ancestry_) continue;
-        c->ancestry_ = stamp;
+    // Only colliders told of a move since the last sync are looked at; the others stay as Bullet has them.
+    // They go to Bullet in the order they joined the world, as a walk over all of them would.
+    std::sort(moved_.begin(), moved_.end(),
+              [](const Collider* a, const Collider* b) { return a->id_ < b->id_; });
+    for (Collider* c : moved_) {
+        // Moved to another parent: does it still belong to the same body?
+        if (!c->reparented_) continue;
+        c->reparented_ = false;
         if (bodyFor(*c) != c->body_) placementDirty_ = true;
     }
     if (placementDirty_) placeColliders();
     for (RigidBody* b : bodies_)
         syncBody(*b);
-    for (Collider* c : colliders_)
+    for (Collider* c : moved_) {
+        c->queued_ = false;
         if (c->standalone_ && c->inBullet_) syncCollider(*c);
+    }
+    moved_.clear();
 }
 
 // ---- The step ---------------------------------------------------------------------------------------------
@@ -506,6 +686,7 @@ void PhysicsWorld::writeBack(RigidBody& b) {
     const glm::quat rot = toGlm(frame.getRotation());
     b.object().transform.setPositionAndRotation(toGlm(frame.getOrigin()) - rot * b.centerOfMass, rot);
     b.stamp_ = placementStamp(b.object());
+    b.moved_ = false; // the move came from Bullet
     b.velocity = b.writtenVelocity_ = toGlm(body.getLinearVelocity());
     b.angularVelocity = b.writtenAngularVelocity_ = toGlm(body.getAngularVelocity());
 }
@@ -545,10 +726,12 @@ void PhysicsWorld::physicsStep(float seconds) {
     for (RigidBody* b : bodies_)
         writeBack(*b);
 
-    std::vector<Pair> previous;
-    previous.swap(pairs_);
+    // The two lists trade places every step and keep their room, so a step of touching bodies allocates
+    // nothing once they have grown.
+    previous_.swap(pairs_);
     collectPairs(pairs_);
-    deliver(previous);
+    deliver(previous_);
+    previous_.clear();
 }
 
 namespace {
@@ -573,15 +756,37 @@ void PhysicsWorld::collectPairs(std::vector<Pair>& out) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0) continue;
+        // The deepest point of each pair of colliders in this manifold (a manifold holds at most four
+        // points, usually of one pair); only those become pairs, so the sort below stays short.
+        struct Candidate {
+            Collider* a;
+            Collider* b;
+            const btManifoldPoint* point;
+        };
+        Candidate best[MANIFOLD_CACHE_SIZE];
+        int kept = 0;
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             Collider* ca = colliderOf(m->getBody0(), pt.m_index0);
             Collider* cb = colliderOf(m->getBody1(), pt.m_index1);
             if (!ca || !cb || ca == cb) continue;
             const bool trigger = ca->builtTrigger_ || cb->builtTrigger_;
-            const float distance = pt.getDistance();
             // A trigger counts overlap; solids count from the contact distance at which the solver acts.
-            if (trigger && distance > 0.0f) continue;
+            if (trigger && pt.getDistance() > 0.0f) continue;
+            int k = 0;
+            while (k < kept && !(best[k].a == ca && best[k].b == cb))
+                ++k;
+            if (k == kept)
+                best[kept++] = {ca, cb, &pt};
+            else if (pt.getDistance() < best[k].point->getDistance())
+                best[k].point = &pt;
+        }
+        for (int k = 0; k < kept; ++k) {
+            Collider* ca = best[k].a;
+            Collider* cb = best[k].b;
+            const btManifoldPoint& pt = *best[k].point;
+            const bool trigger = ca->builtTrigger_ || cb->builtTrigger_;
+            const float distance = pt.getDistance();
             const bool aLow = ca->id_ < cb->id_;
             const glm::vec3 normalOnB = toGlm(pt.m_normalWorldOnB); // from B towards A
             Pair p{aLow ? ca->id_ : cb->id_,
@@ -637,12 +842,13 @@ void PhysicsWorld::deliver(std::vector<Pair>& previous) {
     }
     // 2. Enters and 3. contacts, both for pairs new this step. A callback may remove pairs: look each up
     // again.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> fresh;
+    fresh_.clear();
     for (const Pair& p : pairs_)
-        if (!p.announced) fresh.emplace_back(p.low, p.high);
+        if (!p.announced) fresh_.emplace_back(p.low, p.high);
     for (int pass = 0; pass < 2; ++pass) {
         const bool triggers = pass == 0;
-        for (const auto& [low, high] : fresh) {
+        for (std::size_t i = 0; i < fresh_.size(); ++i) {
+            const auto [low, high] = fresh_[i];
             auto it = findPair(pairs_, low, high);
             if (it == pairs_.end() || it->announced || it->trigger != triggers) continue;
             it->announced = true;
@@ -669,15 +875,24 @@ bool PhysicsWorld::quietFor(const SceneObject& o) const {
 
 namespace {
 /** Calls `hook` on every live behaviour of `o`, re-checking each (and `alive`) before its call. */
-template <class Hook>
-void callBehaviours(SceneObject& o, const char* what, const Hook& hook, const std::function<bool()>& alive) {
-    std::vector<Ref<Behaviour>> targets;
-    targets.reserve(o.behaviours().size());
-    for (const auto& b : o.behaviours())
-        targets.emplace_back(b.get());
-    for (Ref<Behaviour>& r : targets) {
+template <class Hook, class Alive>
+void callBehaviours(SceneObject& o, const char* what, const Hook& hook, const Alive& alive) {
+    // The usual handful of behaviours is held on the stack; a callback may deliver events of its own.
+    constexpr std::size_t inPlace = 8;
+    std::array<Ref<Behaviour>, inPlace> few;
+    std::vector<Ref<Behaviour>> many;
+    const std::size_t n = o.behaviours().size();
+    if (n > inPlace) many.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = o.behaviours()[i].get();
+        if (n > inPlace)
+            many.emplace_back(b);
+        else
+            few[i] = Ref<Behaviour>(b);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
         if (!alive()) return;
-        Behaviour* b = r.get();
+        Behaviour* b = n > inPlace ? many[i].get() : few[i].get();
         if (b && b->isActiveAndEnabled()) b->world().guard(*b, what, [&] { hook(*b); });
     }
 }

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <glm/vec3.hpp>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -64,7 +65,10 @@ public:
     bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                  const RigidBody* ignore = nullptr);
 
-    /** Step 1 above on its own: bodies and colliders that joined or changed, objects that code moved. */
+    /**
+     * Step 1 above on its own: bodies and colliders that joined or changed, objects that code moved. It costs
+     * nothing for colliders that stayed where they were: their transforms tell the world when they move.
+     */
     void sync();
 
     std::size_t bodyCount() const { return bodies_.size(); }
@@ -89,6 +93,8 @@ public:
     void remove(RigidBody& b);
     /** A collider's shape must be made again (its fields changed). */
     void reshape(Collider& c);
+    /** A collider's object or an ancestor moved (or its parent chain changed, `reparented`). */
+    void colliderMoved(Collider& c, bool reparented);
     /** Joints hear each step just before Bullet runs it, and every body that leaves the world. */
     void add(Joint& j);
     void remove(Joint& j);
@@ -130,8 +136,11 @@ private:
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::vector<Collider*> colliders_; // in the order they joined
     std::vector<RigidBody*> bodies_;
+    std::vector<Collider*> moved_; // told of a move since the last sync (Collider::queued_)
+    std::vector<Pair> pairs_;      // touching after the last step, sorted by (low, high)
+    std::vector<Pair> previous_;   // scratch: the step before's, in deliver
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> fresh_; // scratch: pairs new this step
     std::vector<Joint*> joints_;
-    std::vector<Pair> pairs_; // touching after the last step, sorted by (low, high)
     std::uint64_t nextId_ = 1;
     bool placementDirty_ = false; // some collider must find its body again
     std::int64_t steps_ = 0;

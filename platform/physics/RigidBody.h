@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Transform.h"
 
 class btRigidBody;
 class btCollisionShape;
@@ -31,7 +32,7 @@ class btCompoundShape;
 class Collider;
 class PhysicsWorld;
 
-class RigidBody : public Behaviour {
+class RigidBody : public Behaviour, private TransformWatcher {
 public:
     RigidBody();
     ~RigidBody() override;
@@ -77,6 +78,8 @@ public:
 private:
     friend class PhysicsWorld;
 
+    void transformMoved(bool) override { moved_ = true; }
+
     PhysicsWorld* world_ = nullptr;
     std::unique_ptr<btRigidBody> body_;
     std::unique_ptr<btCollisionShape> shape_; // a compound of the solids, or an empty shape without any
@@ -85,7 +88,9 @@ private:
     bool inBullet_ = false;
     bool neverSleep_ = false;
     bool massWarned_ = false;
-    unsigned stamp_ = ~0u; // placement stamp last synced
+    unsigned stamp_ = ~0u;    // placement stamp last synced
+    bool moved_ = true;       // its object (or an ancestor) moved since stamp_ was taken
+    bool solidsMoved_ = true; // one of its colliders moved since their stamps were taken
 
     // What Bullet was last given, to notice changes of the fields.
     float appliedMass_ = 0.0f;

@@ -1,10 +1,10 @@
 #include "platform/physics/TerrainCollider.h"
 
+#include "platform/content/ContentReader.h"
 #include "platform/core/Describer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/runtime/Engine.h"
-#include "platform/content/ContentReader.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <algorithm>
@@ -45,6 +45,24 @@ bool TerrainCollider::loadGrid(std::vector<float>& out, int& cols, int& rows) {
     if (!content.readText(heightsFile, bytes, error)) {
         logWarning(fmt::format("{}: TerrainCollider cannot read {}", object().path(), error));
         return false;
+    }
+    const bool raw = heightsFile.size() > 4 && heightsFile.compare(heightsFile.size() - 4, 4, ".r16") == 0;
+    if (raw) {
+        // Little-endian 16-bit samples, row after row, `columns` to a row.
+        const std::size_t samples = bytes.size() / 2;
+        if (columns < 1 || bytes.size() % 2 != 0 || samples % static_cast<std::size_t>(columns) != 0) {
+            logWarning(fmt::format("{}: TerrainCollider cannot read {}: {} bytes are not whole rows of {} "
+                                   "16-bit samples",
+                                   object().path(), content.displayName(heightsFile), bytes.size(), columns));
+            return false;
+        }
+        out.resize(samples);
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+        for (std::size_t i = 0; i < samples; ++i)
+            out[i] = static_cast<float>(b[2 * i] | (b[2 * i + 1] << 8)) / 65535.0f;
+        cols = columns;
+        rows = static_cast<int>(samples / static_cast<std::size_t>(columns));
+        return true;
     }
     int w = 0, h = 0, channels = 0;
     stbi_us* pixels = stbi_load_16_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),

@@ -24,9 +24,10 @@ glm::vec4 ParticleEffect::colourAt(float age) const {
 
 void ParticleEffect::onFrame() {
     const double now = time().time();
-    // The oldest particles are at the front.
-    while (!particles_.empty() && now - particles_.front().born >= lifetime)
-        particles_.pop_front();
+    while (count_ > 0 && now - ring_[head_].born >= lifetime) {
+        head_ = (head_ + 1) % ring_.size();
+        --count_;
+    }
     if (!(rate > 0.0f) || !(lifetime > 0.0f)) return;
     owed_ += static_cast<double>(rate) * time().deltaTime();
     const double whole = std::floor(owed_);
@@ -34,15 +35,31 @@ void ParticleEffect::onFrame() {
     const std::size_t cap = static_cast<std::size_t>(std::max(0, maxParticles));
     const glm::vec3 origin = worldSpace ? transform().position() : glm::vec3(0.0f);
     for (double i = 0; i < whole; ++i) {
-        if (particles_.size() >= cap) break;
+        if (count_ >= cap) break;
         // A scrambled counter (a multiplicative hash) spreads the directions without drawing random numbers.
         const std::uint32_t spread = static_cast<std::uint32_t>(emitted_ * 2654435761u);
-        particles_.push_back(Particle{now, origin, spread});
+        push(Particle{now, origin, spread});
         ++emitted_;
     }
 }
 
+void ParticleEffect::push(const Particle& p) {
+    if (count_ == ring_.size()) {
+        // Full: straighten the ring into a larger one.
+        std::vector<Particle> grown;
+        grown.reserve(std::max<std::size_t>(16, ring_.size() * 2));
+        for (std::size_t i = 0; i < count_; ++i)
+            grown.push_back(particle(i));
+        grown.resize(grown.capacity());
+        ring_.swap(grown);
+        head_ = 0;
+    }
+    ring_[(head_ + count_) % ring_.size()] = p;
+    ++count_;
+}
+
 void ParticleEffect::onDisable() {
-    particles_.clear();
+    head_ = 0;
+    count_ = 0;
     owed_ = 0.0;
 }

@@ -14,9 +14,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 
@@ -45,15 +45,22 @@ public:
     void onDisable() override;
 
     /** Particles alive now. */
-    std::size_t particleCount() const { return particles_.size(); }
+    std::size_t particleCount() const { return count_; }
+    /** The `i`-th particle alive, the oldest first (i < particleCount()). */
+    const Particle& particle(std::size_t i) const { return ring_[(head_ + i) % ring_.size()]; }
     /** Particles emitted since the effect came to life. */
     std::uint64_t emittedCount() const { return emitted_; }
-    const std::deque<Particle>& particles() const { return particles_; }
     /** The colour of a particle `age` seconds old. */
     glm::vec4 colourAt(float age) const;
 
 private:
-    std::deque<Particle> particles_;
+    void push(const Particle& p);
+
+    // The live particles as a ring, oldest at head_; it grows to the most ever alive at once and then
+    // emits and expires without allocating.
+    std::vector<Particle> ring_;
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
     double owed_ = 0.0; // fraction of a particle carried to the next frame
     std::uint64_t emitted_ = 0;
 };

@@ -56,6 +56,11 @@ void Engine::sceneEnding(Scene& scene) {
         svc->sceneEnding(scene);
 }
 
+void Engine::sceneChanging() {
+    store_->syncNextCommit();
+    commitStore();
+}
+
 void Engine::sceneStarted(Scene& scene) {
     for (auto& svc : services_)
         svc->sceneStarted(scene);
@@ -135,5 +140,8 @@ void Engine::shutdown() {
     if (isShutDown()) return;
     shutdownWorld();
     clock.dropDead();
-    if (store_) commitStore();
+    if (store_) {
+        store_->syncNextCommit();
+        commitStore();
+    }
 }

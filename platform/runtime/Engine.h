@@ -71,7 +71,8 @@ protected:
     void behaviourEnded(Behaviour& b) override;
     void sceneEnding(Scene& scene) override;
     void sceneStarted(Scene& scene) override;
-    void sceneChanging() override { commitStore(); }
+    /** Scene changes commit with a full sync (StoredSettings.h). */
+    void sceneChanging() override;
 
 private:
     void commitStore();

@@ -26,14 +26,10 @@ static void expectComponent(ScenarioRunner& r, const Args& a) {
                                           wanted ? "to carry" : "not to carry", a[1], has ? "one" : "none"));
 }
 
-static void expectEnabled(ScenarioRunner& r, const Args& a) {
+static void enableCommand(ScenarioRunner& r, const Args& a) {
     r.requireArgs(a, 3, 3);
     SceneObject& o = r.findObject(a[0]);
-    Behaviour& b = r.findComponent(o, a[1]);
-    const bool wanted = ScenarioRunner::parseBool(a[2]);
-    if (b.enabled() != wanted)
-        throw ScenarioFailure(
-            fmt::format("expected {} {} enabled {}, got {}", o.path(), a[1], wanted, b.enabled()));
+    r.findComponent(o, a[1]).setEnabled(ScenarioRunner::parseBool(a[2]));
 }
 
 static void expectParticles(ScenarioRunner& r, const Args& a) {
@@ -65,8 +61,8 @@ static void expectDrawQueue(ScenarioRunner& r, const Args& a) {
 }
 
 void registerComponentCommands(ScenarioRunner& runner) {
+    runner.addCommand("enable", "enable OBJECT TYPE true|false", enableCommand);
     runner.addExpectation("component", "expect component OBJECT TYPE true|false", expectComponent);
-    runner.addExpectation("enabled", "expect enabled OBJECT TYPE true|false", expectEnabled);
     runner.addExpectation("particles", "expect particles OBJECT MIN [MAX]", expectParticles);
     runner.addExpectation("drawqueue", "expect drawqueue OBJECT VALUE", expectDrawQueue);
 }

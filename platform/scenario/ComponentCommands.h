@@ -1,7 +1,7 @@
-// Scenario expectations on the engine's components:
+// Scenario commands and expectations on the engine's components:
 //
+//     enable OBJECT TYPE true|false              enables or disables the first TYPE on OBJECT
 //     expect component OBJECT TYPE true|false    OBJECT carries a TYPE (one not being removed), or not
-//     expect enabled OBJECT TYPE true|false      the first TYPE on OBJECT is enabled, or not
 //     expect particles OBJECT MIN [MAX]          the ParticleEffect on OBJECT has MIN to MAX particles
 //                                                alive (MIN or more without MAX)
 //     expect drawqueue OBJECT VALUE              the draw-order value of the material of OBJECT's

@@ -63,7 +63,11 @@ private:
 static Json valueFor(const FieldAccess& f, const std::string& token) {
     if (std::string_view(f.type->kind) == "text") return Json(token);
     Json parsed = Json::parse(token, nullptr, false);
-    return parsed.is_discarded() ? Json(token) : parsed;
+    if (parsed.is_discarded()) return Json(token);
+    // Values are handled recursively further on: refuse what nests too deeply here, before that.
+    if (jsonDepth(parsed) > maxValueDepth)
+        throw ScenarioError(fmt::format("the value nests deeper than {} levels", maxValueDepth));
+    return parsed;
 }
 
 /** Numbers (also inside lists and structs) agree within `tolerance`; everything else must be equal. */

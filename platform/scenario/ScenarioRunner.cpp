@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -33,14 +34,34 @@ void ScenarioRunner::setFrameTime(float seconds) {
 // ---- Running scripts ----
 
 int ScenarioRunner::runFile(const std::string& path, std::ostream& err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Read with plain calls, so that a folder or a read error is told apart from an empty script.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         err << fmt::format("{}: cannot read the script: {}\n", path, std::strerror(errno));
         return broken;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return runText(text.str(), path, err);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        err << fmt::format("{}: cannot read the script: it is a folder\n", path);
+        return broken;
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            err << fmt::format("{}: cannot read the script: {}\n", path, std::strerror(error));
+            return broken;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return runText(text, path, err);
 }
 
 int ScenarioRunner::runText(std::string_view text, const std::string& name, std::ostream& err) {
@@ -100,6 +121,7 @@ void ScenarioRunner::runLine(const Args& tokens) {
     if (it == table->end()) throw ScenarioError(fmt::format("unknown command \"{}\"", shownName));
     const Args args(tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.end());
     current_ = &it->second;
+    framesThisLine_ = 0;
     struct ClearCurrent {
         const Entry*& slot;
         ~ClearCurrent() { slot = nullptr; }
@@ -260,7 +282,16 @@ Behaviour& ScenarioRunner::findComponent(SceneObject& object, std::string_view t
 
 // ---- Frames ----
 
+void ScenarioRunner::requireFrames(double frames) const {
+    if (!(frames <= static_cast<double>(maxFramesPerLine - framesThisLine_)))
+        throw ScenarioError(
+            fmt::format("that would run {:.3g} frames; a line runs at most {} (at {} s a frame)", frames,
+                        maxFramesPerLine, frameTime_));
+}
+
 void ScenarioRunner::runFrames(std::int64_t count) {
+    requireFrames(static_cast<double>(count));
+    framesThisLine_ += count;
     for (std::int64_t i = 0; i < count; ++i) {
         engine_.runFrame(frameTime_);
         ++framesRun_;
@@ -269,6 +300,7 @@ void ScenarioRunner::runFrames(std::int64_t count) {
 }
 
 void ScenarioRunner::runUnscaledSeconds(double seconds) {
+    requireFrames(seconds / static_cast<double>(frameTime_));
     const double target = engine_.clock.unscaledTime() + seconds;
     // A thousandth of a frame of slack, so that 60 frames of 1/60 s make one second.
     const double slack = static_cast<double>(frameTime_) * 1e-3;

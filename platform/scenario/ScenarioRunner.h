@@ -68,7 +68,10 @@ public:
     bool hasCommand(std::string_view name) const { return commands_.count(name) != 0; }
     bool hasExpectation(std::string_view name) const { return expectations_.count(name) != 0; }
 
-    /** Runs the script in the file at `path`; messages go to `err`. Returns passed, failed or broken. */
+    /**
+     * Runs the script in the file at `path`; messages go to `err`. Returns passed, failed or broken (also for
+     * a folder or a file that cannot be read).
+     */
     int runFile(const std::string& path, std::ostream& err);
     /** Runs `text` as a script called `name` (used in messages). */
     int runText(std::string_view text, const std::string& name, std::ostream& err);
@@ -110,9 +113,16 @@ public:
     /** The first behaviour on `object` registered as `typeName`; ScenarioError when there is none. */
     Behaviour& findComponent(SceneObject& object, std::string_view typeName) const;
 
-    /** Runs `count` frames of the frame time. */
+    /** Most frames one line may run (at 60 frames a second, about 46 hours of game time). */
+    static constexpr std::int64_t maxFramesPerLine = 10'000'000;
+    /** Throws ScenarioError when `frames` more frames would take the line past maxFramesPerLine. */
+    void requireFrames(double frames) const;
+    /** Runs `count` frames of the frame time; a ScenarioError, before any frame, past the line's cap. */
     void runFrames(std::int64_t count);
-    /** Runs frames until `seconds` of unscaled time have passed (none for 0). */
+    /**
+     * Runs frames until `seconds` of unscaled time have passed (none for 0); a ScenarioError, before any
+     * frame, when that takes more frames than the line may run.
+     */
     void runUnscaledSeconds(double seconds);
 
     /** Where the next `expect log` starts looking: a line number counted from the engine's start. */
@@ -135,6 +145,7 @@ private:
     Table expectations_;
     float frameTime_ = 1.0f / 60.0f;
     std::int64_t framesRun_ = 0;
+    std::int64_t framesThisLine_ = 0;
     int expectationsChecked_ = 0;
     std::size_t logPosition_ = 0;
     std::size_t logShown_ = 0;

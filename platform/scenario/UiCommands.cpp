@@ -35,6 +35,7 @@ static void dragCommand(ScenarioRunner& r, const Args& a) {
     const glm::vec2 to(ScenarioRunner::parseFloat(a[2]), ScenarioRunner::parseFloat(a[3]));
     const float seconds = ScenarioRunner::parseFloat(a[4]);
     if (!(seconds >= 0.0f) || seconds > 3600.0f) throw ScenarioError("drag: SECONDS must be from 0 to 3600");
+    r.requireFrames(std::ceil(seconds / r.frameTime()) + 2);
     const int steps = std::max(1, static_cast<int>(std::lround(seconds / r.frameTime())));
     Input& in = r.engine().service<Input>();
     in.beginTouch(scriptFinger, from);

@@ -11,15 +11,12 @@
 #include <cmath>
 #include <fmt/format.h>
 
-/** Runs `pilot` until it has finished (or the frames for `seconds` have run), logs how it went, ends it. */
+/** Runs `pilot` for at most `limit` frames or until it has finished, logs how it went, and ends it. */
 template <class Pilot>
 static void runPilot(ScenarioRunner& r, Pilot& pilot, const ScenarioRunner::Args& a, SceneObject& object,
-                     float seconds) {
+                     std::int64_t limit) {
     Engine& engine = r.engine();
     Ref<Pilot> ref(pilot);
-    // Frames enough for the scaled time at the current time scale, and a cap so that a frozen game ends.
-    const double scale = std::max(1e-3, static_cast<double>(engine.clock.timeScale()));
-    const auto limit = static_cast<std::int64_t>(std::ceil(seconds / (r.frameTime() * scale))) + 2;
     for (std::int64_t i = 0; i < limit && ref && !ref->finished(); ++i)
         r.runFrames(1);
     if (!ref) throw ScenarioError(fmt::format("drive: the autopilot of {} was destroyed", object.path()));
@@ -37,25 +34,31 @@ static void driveCommand(ScenarioRunner& r, const ScenarioRunner::Args& a) {
     if (!(seconds > 0.0f)) throw ScenarioError("drive: SECONDS must be more than 0");
     VehicleController* car = object.getInParent<VehicleController>();
     if (!car) car = object.getInChildren<VehicleController>();
-    if (!car) {
-        // A water craft is driven through its stick and throttle controls instead.
-        WaterVehicle* craft = object.getInParent<WaterVehicle>();
-        if (!craft) craft = object.getInChildren<WaterVehicle>();
-        if (!craft)
-            throw ScenarioError(
-                fmt::format("drive: {} has no VehicleController or water craft", object.path()));
+    // Without a vehicle controller, a water craft is driven through its stick and throttle controls.
+    WaterVehicle* craft = nullptr;
+    if (!car) craft = object.getInParent<WaterVehicle>();
+    if (!car && !craft) craft = object.getInChildren<WaterVehicle>();
+    if (!car && !craft)
+        throw ScenarioError(fmt::format("drive: {} has no VehicleController or water craft", object.path()));
+    Engine& engine = r.engine();
+    // Frames enough for the scaled time at the current time scale, and a cap so that a frozen game ends.
+    const double scale = std::max(1e-3, static_cast<double>(engine.clock.timeScale()));
+    const double frames = std::ceil(seconds / (r.frameTime() * scale)) + 2;
+    r.requireFrames(frames); // refused before any frame runs, like a long `frame` line
+    const auto limit = static_cast<std::int64_t>(frames);
+    if (craft) {
         auto& pilot = craft->object().add<WaterAutopilot>();
         pilot.vehicle = Ref<WaterVehicle>(craft);
         pilot.target = Ref<SceneObject>(target);
         pilot.giveUpAfter = seconds;
-        runPilot(r, pilot, a, object, seconds);
+        runPilot(r, pilot, a, object, limit);
         return;
     }
     auto& pilot = car->object().add<VehicleAutopilot>();
     pilot.vehicle = Ref<VehicleController>(car);
     pilot.target = Ref<SceneObject>(target);
     pilot.giveUpAfter = seconds;
-    runPilot(r, pilot, a, object, seconds);
+    runPilot(r, pilot, a, object, limit);
 }
 
 void registerVehicleCommands(ScenarioRunner& runner) {

@@ -1,16 +1,18 @@
 #include "platform/scene/BuildList.h"
 
 #include "platform/content/ContentReader.h"
+#include "platform/core/Describer.h"
 
+#include <cstdint>
 #include <fmt/format.h>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 
 bool BuildList::read(const std::string& jsonText, const ContentReader& content, const std::string& fileName,
-                     std::vector<std::string>& problems) {
+                     std::vector<std::string>& problems, std::vector<std::string>* warnings) {
     const std::size_t before = problems.size();
-    std::vector<BuildEntry> entries = parse(jsonText, content, fileName, problems);
+    std::vector<BuildEntry> entries = parse(jsonText, content, fileName, problems, warnings);
     if (problems.size() != before) return false;
     entries_ = std::move(entries);
     indexed_ = 0;
@@ -20,14 +22,15 @@ bool BuildList::read(const std::string& jsonText, const ContentReader& content, 
 }
 
 std::vector<BuildEntry> BuildList::parse(const std::string& jsonText, const ContentReader& content,
-                                         const std::string& fileName, std::vector<std::string>& problems) {
+                                         const std::string& fileName, std::vector<std::string>& problems,
+                                         std::vector<std::string>* warnings) {
     auto problem = [&](const std::string& where, const std::string& what) {
         problems.push_back(fmt::format("{}: {}{}{}", fileName, where, where.empty() ? "" : ": ", what));
     };
 
     nlohmann::json json;
     std::string error;
-    if (!ContentReader::parseJson(jsonText, fileName, json, error)) {
+    if (!ContentReader::parseJson(jsonText, fileName, json, error, warnings ? warnings : &problems)) {
         problems.push_back(error);
         return {};
     }
@@ -54,16 +57,19 @@ std::vector<BuildEntry> BuildList::parse(const std::string& jsonText, const Cont
         for (auto it = e.begin(); it != e.end(); ++it) {
             const std::string& key = it.key();
             if (key == "index") {
-                if (!it->is_number_integer() || it->get<long long>() < 0 ||
-                    it->get<long long>() > std::numeric_limits<int>::max()) {
-                    problem(where + ".index", "expected a whole number from 0, got " + it->dump());
+                const bool fits = it->is_number_unsigned()
+                                      ? it->get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                                      : it->is_number_integer() && it->get<long long>() >= 0 &&
+                                            it->get<long long>() <= std::numeric_limits<int>::max();
+                if (!fits) {
+                    problem(where + ".index", "expected a whole number from 0, got " + shortJson(*it));
                     good = false;
                 } else {
                     entry.index = it->get<int>();
                 }
             } else if (key == "name" || key == "file") {
                 if (!it->is_string() || it->get<std::string>().empty()) {
-                    problem(where + "." + key, "expected a text, got " + it->dump());
+                    problem(where + "." + key, "expected a text, got " + shortJson(*it));
                     good = false;
                 } else {
                     (key == "name" ? entry.name : entry.file) = it->get<std::string>();

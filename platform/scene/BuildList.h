@@ -30,12 +30,17 @@ struct BuildEntry {
 
 class BuildList {
 public:
-    /** Reads and checks the list; on any problem (one line each in `problems`) the list stays as it was. */
+    /**
+     * Reads and checks the list; on any problem (one line each in `problems`) the list stays as it was. A key
+     * written twice in one object is a warning (the last one counts) when `warnings` is given, else a
+     * problem.
+     */
     bool read(const std::string& jsonText, const ContentReader& content, const std::string& fileName,
-              std::vector<std::string>& problems);
+              std::vector<std::string>& problems, std::vector<std::string>* warnings = nullptr);
     /** The entries that could be read, even from a list with problems (each added to `problems`). */
     static std::vector<BuildEntry> parse(const std::string& jsonText, const ContentReader& content,
-                                         const std::string& fileName, std::vector<std::string>& problems);
+                                         const std::string& fileName, std::vector<std::string>& problems,
+                                         std::vector<std::string>* warnings = nullptr);
 
     const std::vector<BuildEntry>& entries() const { return entries_; }
     /** Number of entries with an index. */

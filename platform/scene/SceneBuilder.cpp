@@ -1,5 +1,6 @@
 #include "platform/scene/SceneBuilder.h"
 
+#include "platform/content/ContentReader.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
@@ -46,6 +47,7 @@ struct SceneBuilder::PlanNode {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
     int scope = 0;
+    int depth = 1;
     PlanNode* parent = nullptr;
     std::vector<ComponentPlan> components;
     std::vector<std::unique_ptr<PlanNode>> children;
@@ -69,9 +71,7 @@ struct SceneBuilder::PendingRef {
 
 namespace {
 std::string shown(const Json& j) {
-    std::string s = j.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
-    return s;
+    return shortJson(j);
 }
 
 bool isReferencePath(std::string_view p) {
@@ -221,15 +221,27 @@ void SceneBuilder::problem(const std::string& file, const std::string& objectPat
 
 // ---- Plan ----
 
+bool SceneBuilder::parse(const std::string& text, const std::string& fileName, Json& out) {
+    std::string error;
+    std::vector<std::string> duplicates;
+    if (!ContentReader::parseJson(text, fileName, out, error, &duplicates)) {
+        problem(error, "", "");
+        return false;
+    }
+    for (std::string& d : duplicates) {
+        if (strict_)
+            problem(d, "", "");
+        else if (seen_.insert(d).second)
+            warnings_.push_back(std::move(d));
+    }
+    return true;
+}
+
 bool SceneBuilder::planScene(const std::string& jsonText, const std::string& fileName) {
     scopes_.push_back(std::make_unique<Scope>());
     scopes_.back()->file = fileName;
     Json json;
-    std::string error;
-    if (!ContentReader::parseJson(jsonText, fileName, json, error)) {
-        problem(error, "", "");
-        return false;
-    }
+    if (!parse(jsonText, fileName, json)) return false;
     if (!json.is_object() || !json.contains("objects") || !json["objects"].is_array()) {
         problem(fileName, "", "expected {\"objects\": [ ... ]}");
         return false;
@@ -273,10 +285,7 @@ const Json* SceneBuilder::prefabRoot(const std::string& path, const std::string&
         return nullptr;
     }
     Json json;
-    if (!ContentReader::parseJson(text, prefabFile, json, error)) {
-        problem(error, "", "");
-        return nullptr;
-    }
+    if (!parse(text, prefabFile, json)) return nullptr;
     if (!json.is_object() || json.size() != 1 || !json.contains("objects") || !json["objects"].is_array() ||
         json["objects"].size() != 1 || !json["objects"][0].is_object()) {
         problem(prefabFile, "", "a prefab holds exactly one root object: {\"objects\": [ { ... } ]}");
@@ -290,14 +299,31 @@ std::unique_ptr<SceneBuilder::PlanNode> SceneBuilder::planObject(const Json& j, 
                                                                  const std::string* rename) {
     const std::string& file = scopes_[scope]->file;
     const std::string spot = parent ? parent->path() + "/" + where : where;
+    if (tooMany_) return nullptr;
     if (!j.is_object()) {
         problem(file, spot, "expected an object, got " + shown(j));
         return nullptr;
     }
+    const int depth = parent ? parent->depth + 1 : 1;
+    if (depth > maxObjectDepth) {
+        problem(file, parent->path(), fmt::format("objects nested deeper than {} levels", maxObjectDepth));
+        return nullptr;
+    }
     if (j.contains("prefab")) return planInclude(j, scope, parent, spot);
+    if (++planned_ > maxObjects) {
+        tooMany_ = true;
+        std::string chain;
+        for (const std::string& s : includeStack_)
+            chain += (chain.empty() ? "" : " -> ") + s;
+        problem(scopes_.front()->file, parent ? parent->path() : spot,
+                fmt::format("expands to more than {} objects{}{}", maxObjects,
+                            chain.empty() ? "" : "; prefabs being included: ", chain));
+        return nullptr;
+    }
 
     auto node = std::make_unique<PlanNode>();
     node->scope = scope;
+    node->depth = depth;
     node->parent = parent;
     auto name = j.find("name");
     const bool named = name != j.end() && isObjectName(*name);
@@ -485,7 +511,7 @@ void SceneBuilder::planOverride(PlanNode& root, const std::string& relative, con
                     continue;
                 }
                 for (auto f = c->begin(); f != c->end(); ++f)
-                    mergeField(*plan, f.key(), *f, scope);
+                    mergeField(*plan, f.key(), *f, scope, at);
             }
         } else {
             problem(file, at, key + ": unknown key in an override");
@@ -558,7 +584,7 @@ void SceneBuilder::planComponents(PlanNode& node, const Json& list, int scope) {
                     continue;
                 }
                 for (auto f = it->begin(); f != it->end(); ++f)
-                    mergeField(plan, f.key(), *f, scope);
+                    mergeField(plan, f.key(), *f, scope, at);
             } else {
                 problem(file, at, fmt::format("{}: {}: unknown key", typeName, key));
             }
@@ -577,7 +603,14 @@ void SceneBuilder::planChildren(PlanNode& node, const Json& list, int scope) {
             node.children.push_back(std::move(child));
 }
 
-void SceneBuilder::mergeField(ComponentPlan& c, const std::string& name, const Json& value, int scope) {
+void SceneBuilder::mergeField(ComponentPlan& c, const std::string& name, const Json& value, int scope,
+                              const std::string& at) {
+    if (jsonDepth(value) > maxValueDepth) {
+        problem(
+            scopes_[scope]->file, at,
+            fmt::format("{}.{}: the value nests deeper than {} levels", c.type->name, name, maxValueDepth));
+        return;
+    }
     // A later value (an override) replaces the earlier one whole, so each field is read exactly once.
     auto& fields = c.fields;
     fields.erase(

@@ -2,7 +2,9 @@
 //
 // Building goes in three steps, so that a pending load can spread them over frames:
 //   plan     read the JSON, expand prefab includes (each with its own root and ids), apply overrides, check
-//            types and ids; nothing is made yet
+//            types and ids; nothing is made yet. Objects nest at most maxObjectDepth deep, a scene expands
+//            to at most maxObjects objects and field values nest at most maxValueDepth deep (Describer.h);
+//            beyond that the file is refused, so hostile data can neither exhaust the stack nor memory
 //   build    make the objects in file order, a slice at a time, with their behaviours and field values;
 //            references are only noted
 //   resolve  one pass over every noted reference once the whole scene exists
@@ -52,7 +54,17 @@ public:
     /** Resolves every reference noted while building, in one pass. */
     void resolveReferences();
 
+    /** Deepest nesting of objects (a root is level 1), counted across prefab includes. */
+    static constexpr int maxObjectDepth = 256;
+    /** Most objects a scene or template may expand to, prefabs included; checked while planning. */
+    static constexpr std::size_t maxObjects = 100000;
+
+    /** With `strict`, a key written twice in one JSON object is a problem (for `check`); else a warning. */
+    void setStrict(bool strict) { strict_ = strict; }
+
     const std::vector<std::string>& problems() const { return problems_; }
+    /** What loading lets pass but reports: keys written twice in one object (the last one counts). */
+    const std::vector<std::string>& warnings() const { return warnings_; }
     bool failed() const { return !problems_.empty(); }
     /** The root objects made so far, in file order. */
     const std::vector<SceneObject*>& roots() const { return builtRoots_; }
@@ -75,7 +87,9 @@ private:
     void planTransform(PlanNode& node, const nlohmann::json& t, const std::string& file);
     void planComponents(PlanNode& node, const nlohmann::json& list, int scope);
     void planChildren(PlanNode& node, const nlohmann::json& list, int scope);
-    void mergeField(ComponentPlan& c, const std::string& name, const nlohmann::json& value, int scope);
+    void mergeField(ComponentPlan& c, const std::string& name, const nlohmann::json& value, int scope,
+                    const std::string& at);
+    bool parse(const std::string& text, const std::string& fileName, nlohmann::json& out);
     void finishPlan();
     void buildNode(PlanNode& node);
     SceneObject* findTarget(const PendingRef& ref, std::string& why);
@@ -92,5 +106,9 @@ private:
     std::vector<std::string> includeStack_;
     std::map<std::string, nlohmann::json> prefabs_; // parsed prefab files of this build
     std::vector<std::string> problems_;
+    std::vector<std::string> warnings_;
     std::set<std::string> seen_;
+    bool strict_ = false;
+    std::size_t planned_ = 0; // objects planned so far
+    bool tooMany_ = false;    // planned_ passed maxObjects: planning stops
 };

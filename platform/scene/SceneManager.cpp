@@ -1,7 +1,6 @@
 #include "platform/scene/SceneManager.h"
 
 #include "platform/core/ContentCheck.h"
-#include "platform/core/ContentChecks.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/runtime/Engine.h"
@@ -73,7 +72,11 @@ bool SceneManager::readBuildList(const std::string& path, std::vector<std::strin
         problems.push_back("build list: " + error);
         return false;
     }
-    return list_.read(text, content_, fileName, problems);
+    std::vector<std::string> warnings;
+    const bool read = list_.read(text, content_, fileName, problems, &warnings);
+    for (const std::string& w : warnings)
+        engine().log.warning(w);
+    return read;
 }
 
 void SceneManager::ensureBuildList() const {
@@ -139,11 +142,14 @@ std::unique_ptr<Scene> SceneManager::buildText(const std::string& text, const st
     std::unique_ptr<Scene> scene = engine().makeScene(sceneName, buildIndex);
     {
         SceneBuilder builder(*this, *scene);
+        builder.setStrict(checking_);
         if (builder.planScene(text, fileName)) {
             while (!builder.buildSome(static_cast<std::size_t>(-1))) {
             }
             builder.resolveReferences();
         }
+        for (const std::string& w : builder.warnings())
+            engine().log.warning(w);
         if (builder.failed()) {
             problems.insert(problems.end(), builder.problems().begin(), builder.problems().end());
             return nullptr;
@@ -179,6 +185,7 @@ SceneObject* SceneManager::templateFor(const std::string& prefabPath, std::vecto
         templates_.erase(cached);
     }
     SceneBuilder builder(*this, engine().templates());
+    builder.setStrict(checking_);
     if (builder.planTemplate(prefabPath)) {
         while (!builder.buildSome(static_cast<std::size_t>(-1))) {
         }
@@ -187,6 +194,8 @@ SceneObject* SceneManager::templateFor(const std::string& prefabPath, std::vecto
         if (!builder.roots().empty()) templates_[prefabPath] = builder.roots().front();
         builder.resolveReferences();
     }
+    for (const std::string& w : builder.warnings())
+        engine().log.warning(w);
     if (builder.failed()) {
         templates_.erase(prefabPath);
         problems.insert(problems.end(), builder.problems().begin(), builder.problems().end());
@@ -314,7 +323,10 @@ void SceneManager::endOfFrame() {
         }
         p.scene = engine().makeScene(p.load->sceneName(), p.load->buildIndex());
         p.builder = std::make_unique<SceneBuilder>(*this, *p.scene);
-        if (!p.builder->planScene(text, fileName)) {
+        const bool planned = p.builder->planScene(text, fileName);
+        for (const std::string& w : p.builder->warnings())
+            engine().log.warning(w);
+        if (!planned) {
             failPending(p.builder->problems());
             return;
         }
@@ -367,13 +379,14 @@ bool SceneManager::checkAll(std::vector<std::string>& problems) {
         return false;
     }
     const std::vector<BuildEntry> entries = BuildList::parse(text, content_, fileName, problems);
+    // Checking is strict: what a load lets pass with a warning (a key written twice) is a problem here.
+    checking_ = true;
     for (const BuildEntry& e : entries) {
         if (!content_.exists(e.file)) continue; // already reported with the list
         // Built into a detached scene that is dropped again: nothing comes to life.
-        if (std::unique_ptr<Scene> scene = buildFile(e.file, e.name, e.index, problems)) {
+        if (std::unique_ptr<Scene> scene = buildFile(e.file, e.name, e.index, problems))
             checkSceneContent(*scene, content_.displayName(e.file), problems);
-            engine().registry.extension<ContentChecks>().run(*scene, content_.displayName(e.file), problems);
-        }
     }
+    checking_ = false;
     return problems.size() == before;
 }

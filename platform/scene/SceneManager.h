@@ -10,8 +10,10 @@
 //     // ... every frame: bar->fillAmount = pending->progress();
 //
 // A load never leaves a half-made scene behind: bad data (an unknown type or field, a value of the wrong
-// kind, a dangling reference, bad JSON, a missing prefab) is logged as one warning line per problem, naming
-// the file, the object path and the field, and the running scene keeps running. The last load asked for
+// kind, a dangling reference, bad JSON, a missing prefab, nesting or prefab expansion beyond the limits in
+// SceneBuilder.h) is logged as one warning line per problem, naming the file, the object path and the field,
+// and the running scene keeps running. A key written twice in one JSON object loads with the last value and
+// a warning; `checkAll` counts it as a problem. The last load asked for
 // wins: an earlier pending load is marked superseded and stops. A request refused at once (an unknown scene)
 // changes nothing else.
 //
@@ -129,4 +131,5 @@ private:
     std::unique_ptr<Pending> pending_;
     float minimumLoadSeconds_ = 0.5f;
     int objectsPerFrame_ = 200;
+    bool checking_ = false; // inside checkAll: keys written twice are problems, not warnings
 };

@@ -33,33 +33,17 @@ static std::optional<int32_t> parseValue(std::string_view text, std::string& why
     return value;
 }
 
-int runStoreCommand(StoredSettings& store, const std::vector<std::string>& args, std::ostream& out,
-                    std::ostream& err) {
+int checkStoreCommand(const std::vector<std::string>& args, std::ostream& err) {
     const std::string_view verb = args.empty() ? std::string_view() : std::string_view(args[0]);
-    if (verb == "list" && args.size() == 1) {
-        for (const auto& [key, value] : store.all())
-            out << key << ' ' << value << '\n';
-        return 0;
-    }
-    if (verb == "get" && args.size() == 2) {
-        out << store.getInt(args[1]) << '\n';
-        return 0;
-    }
+    if ((verb == "list" && args.size() == 1) || (verb == "get" && args.size() == 2)) return 0;
     if (verb == "set" && args.size() == 3) {
         std::string why;
-        const std::optional<int32_t> value = parseValue(args[2], why);
-        if (!value) {
-            err << fmt::format("shoreline store set: refused the value \"{}\" for \"{}\": {}; a value is a "
-                               "signed 32-bit decimal integer\n",
-                               args[2], args[1], why);
-            return exitUsage;
-        }
-        store.setInt(args[1], *value);
-        if (!store.commit()) {
-            err << "shoreline store set: " << store.lastError() << '\n';
-            return exitSaveFailed;
-        }
-        return 0;
+        if (parseValue(args[2], why)) return 0;
+        err << fmt::format(
+            "shoreline store set: refused the value \"{}\" for \"{}\": {}; a value is a signed "
+            "32-bit decimal integer\n",
+            args[2], args[1], why);
+        return exitUsage;
     }
     if (verb == "list" || verb == "get" || verb == "set") {
         err << fmt::format("shoreline store {}: wrong number of arguments\n", verb);
@@ -68,4 +52,27 @@ int runStoreCommand(StoredSettings& store, const std::vector<std::string>& args,
     }
     err << usage;
     return exitUsage;
+}
+
+int runStoreCommand(StoredSettings& store, const std::vector<std::string>& args, std::ostream& out,
+                    std::ostream& err) {
+    if (const int code = checkStoreCommand(args, err); code != 0) return code;
+    const std::string_view verb = args[0];
+    if (verb == "list") {
+        for (const auto& [key, value] : store.all())
+            out << StoredSettings::quoteKey(key) << ' ' << value << '\n';
+        return 0;
+    }
+    if (verb == "get") {
+        out << store.getInt(args[1]) << '\n';
+        return 0;
+    }
+    std::string why;
+    store.setInt(args[1], *parseValue(args[2], why));
+    // A change made by hand is rare and deliberate: it is synced to the disk at once.
+    if (!store.commitDurably()) {
+        err << "shoreline store set: " << store.lastError() << '\n';
+        return exitSaveFailed;
+    }
+    return 0;
 }

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static constexpr int busyTimeoutMs = 200;
@@ -29,17 +31,91 @@ static bool meansDamage(int code) {
 
 /**
  * True when the file at `path` has content that does not start like an SQLite database. Checked before SQLite
- * sees the file, because SQLite would rebuild side files of a stray WAL next to it.
+ * sees the file, because SQLite would rebuild side files of a stray WAL next to it. Opened without blocking
+ * and read only when it is a regular file, so that a pipe put in its place cannot hang the game.
  */
 static bool lacksDatabaseHeader(const std::string& path) {
     static constexpr char header[] = "SQLite format 3"; // with its terminating zero: 16 bytes
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false; // missing or unreadable: SQLite makes it or says why not
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false; // missing or unreadable: SQLite makes it or says why not
+    struct stat info {};
     char start[sizeof header] = {};
-    in.read(start, sizeof start);
-    const std::streamsize got = in.gcount();
-    return got > 0 && (got < static_cast<std::streamsize>(sizeof start) ||
-                       !std::equal(start, start + sizeof start, header));
+    ssize_t got = 0;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        while (got < static_cast<ssize_t>(sizeof start)) {
+            const ssize_t n = ::read(fd, start + got, sizeof start - static_cast<std::size_t>(got));
+            if (n <= 0) break;
+            got += n;
+        }
+    }
+    ::close(fd);
+    return got > 0 &&
+           (got < static_cast<ssize_t>(sizeof start) || !std::equal(start, start + sizeof start, header));
+}
+
+/** What a file that exists at `path` is, when it is not a regular file; "" for a regular or missing one. */
+static std::string oddKind(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        struct stat link {};
+        return ::lstat(path.c_str(), &link) == 0 ? "a symbolic link to nothing" : "";
+    }
+    if (S_ISREG(info.st_mode)) return "";
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (S_ISFIFO(info.st_mode)) return "a named pipe";
+    if (S_ISCHR(info.st_mode)) return "a character device";
+    if (S_ISBLK(info.st_mode)) return "a block device";
+    if (S_ISSOCK(info.st_mode)) return "a socket";
+    return "not a regular file";
+}
+
+static uint32_t bigEndian32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+/**
+ * Why the write-ahead log at `walPath` cannot be applied, or "" when it is missing, empty or has a sound
+ * header. SQLite treats a log with a bad header as empty and starts it afresh, so the commits in it would be
+ * lost without a word: the header is checked here first (its magic number, format version, page size and
+ * checksum, as the file format defines them).
+ */
+static std::string walHeaderProblem(const std::string& walPath) {
+    const int fd = ::open(walPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "";
+    struct stat info {};
+    unsigned char h[32] = {};
+    ssize_t got = 0;
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (regular) {
+        while (got < static_cast<ssize_t>(sizeof h)) {
+            const ssize_t n = ::read(fd, h + got, sizeof h - static_cast<std::size_t>(got));
+            if (n <= 0) break;
+            got += n;
+        }
+    }
+    ::close(fd);
+    if (!regular || info.st_size == 0) return "";
+    if (got < static_cast<ssize_t>(sizeof h)) return "it is shorter than a log header";
+    const uint32_t magic = bigEndian32(h);
+    if (magic != 0x377f0682u && magic != 0x377f0683u) return "its header does not start like a log";
+    if (bigEndian32(h + 4) != 3007000u) return "its header names an unknown format version";
+    const uint32_t pageSize = bigEndian32(h + 8);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return "its header names an impossible page size";
+    // The checksum runs over the first 24 bytes as 32-bit words, big-endian when the magic number is odd.
+    const bool big = (magic & 1u) != 0;
+    uint32_t s0 = 0, s1 = 0;
+    for (int i = 0; i < 24; i += 8) {
+        uint32_t x0 = bigEndian32(h + i), x1 = bigEndian32(h + i + 4);
+        if (!big) {
+            x0 = __builtin_bswap32(x0);
+            x1 = __builtin_bswap32(x1);
+        }
+        s0 += x0 + s1;
+        s1 += x1 + s0;
+    }
+    if (s0 != bigEndian32(h + 24) || s1 != bigEndian32(h + 28)) return "its header checksum is wrong";
+    return "";
 }
 
 static std::string describeError(sqlite3* db, int code) {
@@ -138,6 +214,68 @@ static bool moveAside(const std::string& path, std::string& aside, std::string& 
     return false;
 }
 
+/** Moves a write-ahead log that cannot be applied to a free "<log>.damaged-<stamp>" name, returned in
+ * `aside`. */
+static bool moveLogAside(const std::string& wal, std::string& aside, std::string& problem) {
+    const std::string base = wal + ".damaged-" + utcStamp();
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const std::string candidate = attempt == 1 ? base : fmt::format("{}.{}", base, attempt);
+        bool taken = false;
+        if (const std::error_code ec = moveWithoutReplacing(wal, candidate, taken)) {
+            problem = fmt::format("cannot move \"{}\" to \"{}\": {}", wal, candidate, ec.message());
+            return false;
+        }
+        if (taken) continue;
+        aside = candidate;
+        return true;
+    }
+    problem = fmt::format("no free name to move \"{}\" aside", wal);
+    return false;
+}
+
+std::string StoredSettings::quoteKey(std::string_view key) {
+    bool plain = !key.empty() && key.front() != '"' && key.front() != '#';
+    for (const char c : key)
+        plain = plain && static_cast<unsigned char>(c) > ' ' && c != 0x7f;
+    if (plain) return std::string(key);
+    std::string out = "\"";
+    for (const char c : key) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) {
+            out += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+/** The key of a dropped row as scripts write it, or what kind of key it has when it is no text. */
+static std::string rowName(sqlite3_stmt* row) {
+    switch (sqlite3_column_type(row, 0)) {
+    case SQLITE_TEXT:
+        break;
+    case SQLITE_NULL:
+        return "a key that is NULL";
+    case SQLITE_BLOB:
+        return fmt::format("a key of {} bytes that is no text", sqlite3_column_bytes(row, 0));
+    default:
+        return fmt::format("a key {} that is no text",
+                           reinterpret_cast<const char*>(sqlite3_column_text(row, 0)));
+    }
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    return StoredSettings::quoteKey(
+        std::string_view(key, static_cast<std::size_t>(sqlite3_column_bytes(row, 0))));
+}
+
 std::unique_ptr<StoredSettings> StoredSettings::open(const std::string& path, std::string* message) {
     auto store = std::make_unique<StoredSettings>(Passkey{});
     store->path_ = path;
@@ -160,8 +298,41 @@ std::unique_ptr<StoredSettings> StoredSettings::open(const std::string& path, st
         }
     }
 
+    if (!isMemoryPath(path)) {
+        // Only a regular file is ever opened, moved or replaced: a pipe would hang every open, and a device
+        // or a folder is nothing the store may rename.
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            const std::string file = path + suffix;
+            if (const std::string kind = oddKind(file); !kind.empty())
+                return fail(fmt::format("cannot open the stored settings file \"{}\": \"{}\" is {}, not a "
+                                        "regular file; it was left as it is",
+                                        path, file, kind));
+        }
+        // A log that cannot be applied is kept aside before SQLite would start it afresh. When the database
+        // itself is damaged, its log goes aside along with it below instead.
+        const std::string wal = path + "-wal";
+        if (const std::string why = walHeaderProblem(wal); !why.empty() && !lacksDatabaseHeader(path)) {
+            std::string aside, moveProblem;
+            if (!moveLogAside(wal, aside, moveProblem))
+                return fail(fmt::format("the write-ahead log \"{}\" of the stored settings cannot be applied "
+                                        "({}), and {}",
+                                        wal, why, moveProblem));
+            store->message_ = fmt::format("the write-ahead log \"{}\" of the stored settings could not be "
+                                          "applied ({}); it was kept as \"{}\", and the commits in it are "
+                                          "missing from \"{}\"",
+                                          wal, why, aside, path);
+        }
+    }
+
     Outcome outcome = store->connect(problem);
     if (outcome == Outcome::Damaged && !isMemoryPath(path)) {
+        // Rows that were read soundly from a file that is damaged only in some rows go into the fresh store.
+        std::vector<std::pair<std::string, int32_t>> carried;
+        const std::vector<std::string> dropped = std::move(store->dropped_);
+        if (!dropped.empty())
+            for (const auto& [key, entry] : store->values_)
+                carried.emplace_back(key, entry.value);
+        std::sort(carried.begin(), carried.end());
         store->disconnect();
         std::string aside;
         std::string moveProblem;
@@ -169,12 +340,26 @@ std::unique_ptr<StoredSettings> StoredSettings::open(const std::string& path, st
             return fail(fmt::format("the stored settings file \"{}\" is damaged ({}), and {}", path, problem,
                                     moveProblem));
         }
-        store->message_ =
+        std::string damage =
             fmt::format("the stored settings file \"{}\" was damaged ({}); it was moved to \"{}\" "
                         "and a fresh store was started at \"{}\"",
                         path, problem, aside, path);
+        if (!dropped.empty()) {
+            std::string names;
+            for (const std::string& d : dropped)
+                names += (names.empty() ? "" : ", ") + d;
+            damage += fmt::format(" with the other {} entr{} carried over; dropped: {}", carried.size(),
+                                  carried.size() == 1 ? "y" : "ies", names);
+        }
+        store->message_ += (store->message_.empty() ? "" : "; ") + damage;
         problem.clear();
         outcome = store->connect(problem);
+        if (outcome == Outcome::Ready && !carried.empty()) {
+            for (const auto& [key, value] : carried)
+                store->setInt(key, value);
+            if (!store->commitDurably())
+                store->message_ += "; the carried entries are not saved yet: " + store->lastError();
+        }
     }
     if (outcome != Outcome::Ready) {
         std::string text = fmt::format("cannot open the stored settings file \"{}\": {}", path, problem);
@@ -198,10 +383,11 @@ std::string StoredSettings::defaultPath() {
 
 StoredSettings::StoredSettings(Passkey)
     : db_(nullptr, sqlite3_close_v2), begin_(nullptr, sqlite3_finalize), upsert_(nullptr, sqlite3_finalize),
-      end_(nullptr, sqlite3_finalize), rollback_(nullptr, sqlite3_finalize) {}
+      end_(nullptr, sqlite3_finalize), rollback_(nullptr, sqlite3_finalize),
+      syncFull_(nullptr, sqlite3_finalize), syncNormal_(nullptr, sqlite3_finalize) {}
 
 StoredSettings::~StoredSettings() {
-    if (db_) commit();
+    if (db_) commitDurably();
     disconnect();
 }
 
@@ -218,6 +404,7 @@ void StoredSettings::setInt(std::string_view key, int32_t value) {
         return; // the file holds this value already, or will with the write that is queued
     }
     found->second.value = value;
+    if (!durableKeys_.empty() && durableKeys_.find(key) != durableKeys_.end()) fullSyncDue_ = true;
     if (!found->second.pending) {
         found->second.pending = true;
         pending_.push_back(&*found);
@@ -246,15 +433,43 @@ bool StoredSettings::runStatement(sqlite3_stmt* statement) {
     return false;
 }
 
+void StoredSettings::addDurableKey(std::string key) {
+    durableKeys_.insert(std::move(key));
+}
+
+bool StoredSettings::commitDurably() {
+    fullSyncDue_ = true;
+    return commit();
+}
+
 bool StoredSettings::commit() {
-    if (pending_.empty()) {
-        error_.clear();
-        return true;
-    }
     if (!db_) {
+        if (pending_.empty()) {
+            error_.clear();
+            return true;
+        }
         error_ = fmt::format("cannot save the stored settings to \"{}\": the store is closed", path_);
         return false;
     }
+    if (pending_.empty()) {
+        error_.clear();
+        if (fullSyncDue_ && unsynced_) {
+            // Nothing new, but earlier commits may sit in the log unsynced: a checkpoint syncs the log
+            // before it copies it into the database, and the database after.
+            const int rc =
+                sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
+                error_ = fmt::format("cannot sync the stored settings to \"{}\": {}", path_,
+                                     describeError(db_.get(), rc));
+                return false;
+            }
+            if (rc == SQLITE_OK) unsynced_ = false;
+        }
+        if (!unsynced_) fullSyncDue_ = false;
+        return true;
+    }
+    const bool full = fullSyncDue_;
+    if (full && !runStatement(syncFull_.get())) return false;
     bool ok = runStatement(begin_.get());
     for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
         const std::string& key = (*it)->first;
@@ -271,7 +486,17 @@ bool StoredSettings::commit() {
             sqlite3_step(rollback_.get());
             sqlite3_reset(rollback_.get());
         }
+        if (full) runStatement(syncNormal_.get());
         return false;
+    }
+    if (full) {
+        // Back to the cheaper mode for the commits of ordinary frames; should that fail, the connection
+        // simply keeps syncing fully.
+        runStatement(syncNormal_.get());
+        fullSyncDue_ = false;
+        unsynced_ = false;
+    } else {
+        unsynced_ = true;
     }
     for (auto* entry : pending_)
         entry->second.pending = false;
@@ -281,6 +506,8 @@ bool StoredSettings::commit() {
 }
 
 void StoredSettings::disconnect() {
+    syncFull_.reset();
+    syncNormal_.reset();
     begin_.reset();
     upsert_.reset();
     end_.reset();
@@ -373,22 +600,32 @@ StoredSettings::Outcome StoredSettings::loadValues(std::string& problem) {
         problem = describeError(db, rc);
         return meansDamage(rc) ? Outcome::Damaged : Outcome::Failed;
     }
+    dropped_.clear();
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const int keyType = sqlite3_column_type(raw, 0);
+        const int valueType = sqlite3_column_type(raw, 1);
+        const sqlite3_int64 value = sqlite3_column_int64(raw, 1);
+        if (keyType != SQLITE_TEXT || valueType != SQLITE_INTEGER || value < INT32_MIN || value > INT32_MAX) {
+            // Named before the value is read as text, which would change the column's type.
+            std::string name = rowName(raw);
+            const char* shown = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
+            dropped_.push_back(fmt::format("{} = {}", name, shown ? shown : "NULL"));
+            continue;
+        }
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
         const int keyBytes = sqlite3_column_bytes(raw, 0);
-        const sqlite3_int64 value = sqlite3_column_int64(raw, 1);
-        if (sqlite3_column_type(raw, 0) != SQLITE_TEXT || sqlite3_column_type(raw, 1) != SQLITE_INTEGER ||
-            value < INT32_MIN || value > INT32_MAX) {
-            problem = fmt::format("the entry \"{}\" is not a text key with a 32-bit integer value",
-                                  key ? std::string_view(key, static_cast<std::size_t>(keyBytes)) : "");
-            return Outcome::Damaged;
-        }
         values_.emplace(std::string(key, static_cast<std::size_t>(keyBytes)),
                         Entry{static_cast<int32_t>(value), false});
     }
     if (rc != SQLITE_DONE) {
+        dropped_.clear();
         problem = describeError(db, rc);
         return meansDamage(rc) ? Outcome::Damaged : Outcome::Failed;
+    }
+    if (!dropped_.empty()) {
+        problem = fmt::format("{} entr{} not a text key with a 32-bit integer value", dropped_.size(),
+                              dropped_.size() == 1 ? "y is" : "ies are");
+        return Outcome::Damaged;
     }
     return Outcome::Ready;
 }
@@ -400,6 +637,8 @@ StoredSettings::Outcome StoredSettings::prepareStatements(std::string& problem) 
                    "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
         {&end_, "COMMIT"},
         {&rollback_, "ROLLBACK"},
+        {&syncFull_, "PRAGMA synchronous=FULL"},
+        {&syncNormal_, "PRAGMA synchronous=NORMAL"},
     };
     for (const auto& [statement, sql] : wanted) {
         sqlite3_stmt* raw = nullptr;

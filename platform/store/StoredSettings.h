@@ -2,21 +2,40 @@
 //
 // Reads and writes go to an in-memory copy, so a write is seen at once by every later read and a read never
 // touches the disk or allocates. Writes are queued; `commit()` puts every queued write into the SQLite file
-// in one transaction. The game loop commits at the end of each frame, at each scene change and at exit, so a
-// crash loses at most the writes of the frame in progress. The file runs in WAL mode with synchronous=NORMAL
-// and holds one table, `settings(key TEXT PRIMARY KEY, value INTEGER)`.
+// in one transaction. The game loop commits at the end of each frame, at each scene change and at exit. The
+// file runs in WAL mode and holds one table, `settings(key TEXT PRIMARY KEY, value INTEGER)`.
+//
+// Durability, exactly: every commit is atomic. An ordinary commit runs with synchronous=NORMAL (about 25 µs):
+// it survives a crash or kill of the process at any moment, so a crashed game loses at most the frame in
+// progress, but it is not yet synced to the disk and a power cut or a crash of the system may lose it.
+// A full commit runs with synchronous=FULL (about 220 µs) and syncs the log, so it survives a power cut,
+// together with every commit before it. Full commits happen at scene changes and at exit (the engine calls
+// `syncNextCommit()` there), in `commitDurably()`, in the destructor, and in every commit that carries a
+// write of a durable key (`addDurableKey`; the game names "Money" and "Unlockall", so coins and the
+// ownership keys written with them, a few times a minute at most). A power cut therefore loses at most the
+// ordinary commits since the last full one: writes of other keys within the running scene.
 //
 //     std::string problem;
 //     auto store = StoredSettings::open(StoredSettings::defaultPath(), &problem);
 //     if (!store) store = StoredSettings::open(":memory:");    // keep playing; nothing will persist
 //     if (!problem.empty()) logWarning(problem);
+//     store->addDurableKey("Money");
 //     store->setInt("Money", store->getInt("Money") + 100);
 //     if (!store->commit()) logWarning(store->lastError());     // still queued; the next commit retries
+//
+// Only a regular file is used: a path (or a -wal, -shm or -journal side file) that is a folder, a pipe, a
+// device or a socket is refused at open with a message and left exactly as it is.
 //
 // A file that is not a usable store (not a database, corrupted, or holding a table of another shape) is
 // never written over: at open it is renamed to "<path>.damaged-<UTC yyyymmdd-hhmmss>" (with ".2", ".3", ...
 // when that name is taken), its -wal, -shm and -journal side files go along with it, and a fresh store starts
-// at the original path. `lastMessage()` then says so, naming both paths.
+// at the original path. `lastMessage()` then says so, naming both paths. When the file is sound but some rows
+// are not a text key with a 32-bit integer value, it is moved aside the same way and every other row is
+// carried into the fresh store; the message names the rows that were dropped.
+//
+// A write-ahead log (<path>-wal) whose header is damaged cannot be applied, and SQLite would silently start
+// it afresh: before opening, such a log is renamed to "<path>-wal.damaged-<stamp>" and `lastMessage()` says
+// what was kept where (the commits in it are missing from the store).
 //
 // One store is used from one thread (the game loop's). Several processes may open the same file; each keeps
 // its own copy of the values, and the last commit of a key wins.
@@ -29,6 +48,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -77,6 +97,22 @@ public:
      * result is false.
      */
     bool commit();
+    /** Commits with a full sync (see the top of this file), and syncs what earlier commits left unsynced. */
+    bool commitDurably();
+    /** The next commit that succeeds syncs fully: the engine asks for it at scene changes and at exit. */
+    void syncNextCommit() { fullSyncDue_ = true; }
+    /** A commit that carries a write of `key` syncs fully. */
+    void addDurableKey(std::string key);
+    /** True when the next commit will sync fully. */
+    bool fullSyncDue() const { return fullSyncDue_; }
+
+    /**
+     * `key` as a token of a scenario script: as it is, or in double quotes (with \" and \\) when it is empty,
+     * starts with '"' or '#', or holds a space or a control character; inside quotes a control character is
+     * written \n, \r, \t or \xHH, so that every key prints on one line and no two keys print alike.
+     */
+    static std::string quoteKey(std::string_view key);
+
     /** Number of keys whose latest value has not reached the file yet. */
     std::size_t pendingCount() const { return pending_.size(); }
 
@@ -116,9 +152,17 @@ private:
     // pointers stay valid; the vector keeps its capacity, so a frame's writes allocate nothing.
     std::vector<Values::value_type*> pending_;
 
+    // Rows of the wrong kind met by loadValues; the other rows are carried into a fresh store.
+    std::vector<std::string> dropped_;
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> durableKeys_;
+    bool fullSyncDue_ = false;
+    bool unsynced_ = false; // an ordinary commit happened since the last full sync
+
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db_;
     Statement begin_;
     Statement upsert_;
     Statement end_;
     Statement rollback_;
+    Statement syncFull_;
+    Statement syncNormal_;
 };

@@ -52,10 +52,9 @@ public:
 
     /** Places an overlay canvas over the screen; then lays out every active widget of the layer. */
     void layoutLayer();
+    /** Sizes and places an overlay canvas to cover the screen (a world canvas stays as it is). */
+    void coverScreen();
 
     /** The root canvas of the layer that `object` belongs to, or nullptr. */
     static Canvas* layerOf(const SceneObject& object);
-
-private:
-    void coverScreen();
 };

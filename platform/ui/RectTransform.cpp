@@ -17,7 +17,13 @@ void RectTransform::describe(Describer& d) {
 }
 
 void RectTransform::onCreate() {
-    engine().service<Ui>().noteWidgetType(typeInfo(), Ui::WidgetRole::rect);
+    Ui& ui = engine().service<Ui>();
+    ui.noteWidgetType(typeInfo(), Ui::WidgetRole::rect);
+    ui.addRect(*this);
+}
+
+void RectTransform::onDestroy() {
+    if (Ui* ui = engine().findService<Ui>()) ui->removeRect(*this);
 }
 
 // An object that becomes active again may have missed layout passes while it was inactive.
@@ -46,7 +52,7 @@ Rect RectTransform::place(const Rect* parent, bool adoptTransformMove) {
     if (!parent) {
         // Nothing to lay out in: the Transform stays where the scene or code put it.
         placed_ = false;
-        return rectWithin(Rect{});
+        return recordLayout(rectWithin(Rect{}));
     }
     const glm::vec2 areaMin = parent->min + anchorMin * parent->size;
     const glm::vec2 areaSize = (anchorMax - anchorMin) * parent->size;
@@ -60,7 +66,7 @@ Rect RectTransform::place(const Rect* parent, bool adoptTransformMove) {
     written_ = wanted;
     writtenVersion_ = t.version();
     placed_ = true;
-    return rectWithin(*parent);
+    return recordLayout(rectWithin(*parent));
 }
 
 void RectTransform::layoutChildren(const Rect& own) {
@@ -74,6 +80,45 @@ void RectTransform::layoutChildren(const Rect& own) {
 
 Rect RectTransform::layoutWithin(const Rect* parent) {
     return place(parent, true);
+}
+
+Rect RectTransform::recordLayout(const Rect& own) {
+    laidOut_ = true;
+    laidAnchorMin_ = anchorMin;
+    laidAnchorMax_ = anchorMax;
+    laidPivot_ = pivot;
+    laidPosition_ = anchoredPosition;
+    laidSizeDelta_ = sizeDelta;
+    laidParent_ = object().parent();
+    laidRect_ = own;
+    return own;
+}
+
+bool RectTransform::needsLayout() const {
+    return !laidOut_ || anchoredPosition != laidPosition_ || sizeDelta != laidSizeDelta_ ||
+           anchorMin != laidAnchorMin_ || anchorMax != laidAnchorMax_ || pivot != laidPivot_ ||
+           object().parent() != laidParent_ || (placed_ && object().transform.version() != writtenVersion_);
+}
+
+void RectTransform::layoutChanged() {
+    const Rect before = laidRect_;
+    const bool wasLaidOut = laidOut_;
+    const RectTransform* p = parentRect();
+    const Rect parent = p ? p->rect() : Rect{};
+    const Rect own = layoutWithin(p ? &parent : nullptr);
+    if (!wasLaidOut || own != before) layoutChildrenChanged(own);
+}
+
+void RectTransform::layoutChildrenChanged(const Rect& own) {
+    for (SceneObject* c : object().children()) {
+        if (!c->activeInHierarchy()) continue;
+        if (RectTransform* r = c->get<RectTransform>()) {
+            const Rect before = r->laidRect_;
+            const bool wasLaidOut = r->laidOut_;
+            const Rect mine = r->layoutWithin(&own);
+            if (!wasLaidOut || mine != before) r->layoutChildrenChanged(mine);
+        }
+    }
 }
 
 void RectTransform::layout(bool subtree) {

@@ -20,7 +20,9 @@
 // directly (scene files, the runner's `set`) are picked up by the widget layer's layout pass at the input
 // step of the next frame. A change of the Transform's local position by code is taken back into
 // `anchoredPosition` by that pass. A rectangle whose parent has no RectTransform (a Canvas, a widget
-// placed in the world) leaves its Transform where it is.
+// placed in the world) leaves its Transform where it is. The pass lays out only what changed: a widget
+// whose fields, Transform or parent are not as its last layout left them, and below it what its new size
+// moves; the others cost a comparison.
 #pragma once
 
 #include <glm/mat4x4.hpp>
@@ -42,6 +44,7 @@ public:
     void describe(Describer& d) override;
     void onCreate() override;
     void onEnable() override;
+    void onDestroy() override;
 
     // ---- Setters that lay out at once ----
     void setAnchoredPosition(glm::vec2 p);
@@ -73,14 +76,32 @@ public:
      * its Transform by code first; returns its own rectangle.
      */
     Rect layoutWithin(const Rect* parent);
+    /** True when the fields, the Transform or the parent are not as the last layout left them. */
+    bool needsLayout() const;
+    /** The layout pass's step for a widget that needs it: placed in its parent, and below it what moved. */
+    void layoutChanged();
 
 private:
+    friend class Ui;
+
     Rect place(const Rect* parent, bool adoptTransformMove);
+    /** Notes what a layout was made from; returns `own`. */
+    Rect recordLayout(const Rect& own);
     void layoutChildren(const Rect& own);
+    /** Places the RectTransform children in `own` again, and theirs where their size changed. */
+    void layoutChildrenChanged(const Rect& own);
 
     glm::vec3 written_{0.0f};     // local position the last layout wrote
     unsigned writtenVersion_ = 0; // the Transform's version right after that write
     bool placed_ = false;
+
+    // What the last layout was made from, and what it gave.
+    bool laidOut_ = false;
+    glm::vec2 laidAnchorMin_{0.0f}, laidAnchorMax_{0.0f}, laidPivot_{0.0f}, laidPosition_{0.0f},
+        laidSizeDelta_{0.0f};
+    const SceneObject* laidParent_ = nullptr;
+    Rect laidRect_{};
+    std::size_t uiIndex_ = ~std::size_t(0); // place in the widget layer's list
 };
 
 /**

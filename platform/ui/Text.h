@@ -5,8 +5,14 @@
 // rectangle.
 //
 //     timer->text = fmt::format("{:02}:{:02}", minutes, seconds);
+//     hud->format("TIME {:05.2f}  {:3} km/h", remaining, speed);   // rewritten every frame, in place
+//
+// format() writes into the text's own buffer, so a line rewritten every frame allocates nothing once the
+// buffer has room for it (fmt::format makes a new string, which allocates beyond 15 characters).
 #pragma once
 
+#include <fmt/format.h>
+#include <iterator>
 #include <string>
 
 #include "platform/ui/Graphic.h"
@@ -33,6 +39,12 @@ public:
 
     Text() { color = {0.2f, 0.2f, 0.2f, 1.0f}; }
     void describe(Describer& d) override;
+
+    /** Replaces `text` with the formatted line, in the room `text` already has. */
+    template <class... Args> void format(fmt::format_string<Args...> f, Args&&... args) {
+        text.clear();
+        fmt::format_to(std::back_inserter(text), f, std::forward<Args>(args)...);
+    }
 
     /** What the player sees: the text while the widget is visible, else nothing. */
     std::string shownText() const { return visible() ? text : std::string(); }

@@ -62,14 +62,17 @@ void Ui::removeScrollView(ScrollView& view) {
     removeFrom(scrollViews_, view);
 }
 
-std::vector<Canvas*> Ui::canvasesInOrder() const {
-    std::vector<Canvas*> out;
+const std::vector<Canvas*>& Ui::canvasesInOrder(std::vector<Canvas*>& out) const {
+    out.clear();
     for (const Ref<Canvas>& r : canvases_) {
         Canvas* c = r.get();
-        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+        if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        // By sorting order, equal orders in the order they came to life: an insertion sort, stable and
+        // without a buffer (there are a handful of canvases).
+        out.push_back(c);
+        for (std::size_t i = out.size() - 1; i > 0 && out[i - 1]->sortingOrder > c->sortingOrder; --i)
+            std::swap(out[i - 1], out[i]);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 
@@ -87,9 +90,43 @@ void Ui::layoutBelow(SceneObject& object, const Rect* own) {
     }
 }
 
+void Ui::addRect(RectTransform& rect) {
+    if (rect.uiIndex_ < rects_.size() && rects_[rect.uiIndex_] == &rect) return;
+    rect.uiIndex_ = rects_.size();
+    rects_.push_back(&rect);
+}
+
+void Ui::removeRect(RectTransform& rect) {
+    const std::size_t i = rect.uiIndex_;
+    if (i >= rects_.size() || rects_[i] != &rect) return;
+    rects_[i] = rects_.back();
+    rects_[i]->uiIndex_ = i;
+    rects_.pop_back();
+    rect.uiIndex_ = ~std::size_t(0);
+}
+
 void Ui::layoutNow() {
-    for (Canvas* c : canvasesInOrder())
-        c->layoutLayer();
+    for (Canvas* c : canvasesInOrder(layoutOrder_))
+        c->coverScreen();
+    // What changed since its last layout, on a canvas that takes part; parents before children, so that
+    // each is placed in its parent's new rectangle. Laying out a widget places again what its new size
+    // moves below it, which then no longer needs a layout of its own.
+    changed_.clear();
+    for (RectTransform* r : rects_) {
+        if (!r->object().activeInHierarchy() || !r->needsLayout()) continue;
+        const Canvas* layer = Canvas::layerOf(r->object());
+        if (!layer || !layer->isActiveAndEnabled()) continue;
+        int depth = 0;
+        for (const SceneObject* o = r->object().parent(); o; o = o->parent())
+            ++depth;
+        changed_.emplace_back(depth, r);
+    }
+    if (changed_.empty()) return;
+    std::sort(changed_.begin(), changed_.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second->uiIndex_ < b.second->uiIndex_;
+    });
+    for (const auto& [depth, r] : changed_)
+        if (r->needsLayout()) r->layoutChanged();
 }
 
 // ---- Hit testing ----
@@ -163,7 +200,7 @@ bool Ui::findHit(SceneObject& o, const glm::mat4& parentWorld, const Rect& paren
 }
 
 UiHit Ui::hitTest(glm::vec2 screen) const {
-    const std::vector<Canvas*> canvases = canvasesInOrder();
+    const std::vector<Canvas*>& canvases = canvasesInOrder(hitOrder_);
     for (std::size_t i = canvases.size(); i-- > 0;) {
         Canvas& c = *canvases[i];
         HitQuery q;
@@ -363,19 +400,22 @@ void Ui::forget(int id) {
 void Ui::input() {
     layoutNow();
     const float seconds = engine().clock.unscaledDeltaTime();
-    const std::vector<Ref<ScrollView>> views = scrollViews_;
+    std::vector<Ref<ScrollView>>& views = viewsNow_;
+    views.assign(scrollViews_.begin(), scrollViews_.end());
     for (const Ref<ScrollView>& v : views)
         if (v && v->isActiveAndEnabled()) v->advance(seconds);
 
-    // Input that arrives while these events are handled waits for the next frame.
-    std::vector<Queued> events;
-    events.swap(queue_);
-    for (const Queued& q : events)
+    // Input that arrives while these events are handled waits for the next frame. The two queues trade
+    // places and keep their room.
+    handling_.swap(queue_);
+    for (const Queued& q : handling_)
         handle(q);
+    handling_.clear();
     readInputService();
 
     for (const Ref<ScrollView>& v : views)
         if (v && v->isActiveAndEnabled()) v->sampleDrag(seconds);
+    views.clear();
     canvases_.erase(
         std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& r) { return !r; }),
         canvases_.end());

@@ -1,6 +1,7 @@
 // Ui: the widget layer's engine service: layout, pointer hits and pointer events, sprites.
 //
-// In each frame's input step (frame step 3) it lays out the widgets of every canvas, moves scroll views that
+// In each frame's input step (frame step 3) it lays out the widgets of every canvas that changed (see
+// RectTransform: a widget that is as its last layout left it costs a comparison), moves scroll views that
 // glide after a drag, and turns the pointer input that arrived since the last frame into events: pointer
 // input given to the Ui directly, then the fingers and the mouse of the Input service (a window's, or fed by
 // scripts). It lays out again at the end of the frame (step 7), after behaviours and animators. Positions are
@@ -90,7 +91,7 @@ public:
     static SceneObject* handlerFor(SceneObject& from, unsigned hooks);
     /** Where a point of `rect`'s own space shows on screen (through the camera of a world canvas). */
     glm::vec2 screenPointOf(const RectTransform& rect, glm::vec2 local) const;
-    /** Lays out every canvas now (the input step does this every frame). */
+    /** Lays out now what changed on every canvas (the input step and the end of the frame do this). */
     void layoutNow();
 
     /** Kinds of widget component; each component notes its type as it comes to life. */
@@ -112,6 +113,9 @@ public:
     void removeCanvas(Canvas& canvas);
     void addScrollView(ScrollView& view);
     void removeScrollView(ScrollView& view);
+    /** Every RectTransform from its creation to its end, for the layout pass. */
+    void addRect(RectTransform& rect);
+    void removeRect(RectTransform& rect);
     /** The layout pass below `object`, whose rectangle is `own` (nullptr: it has none). */
     void layoutBelow(SceneObject& object, const Rect* own);
 
@@ -143,7 +147,8 @@ private:
     struct HitQuery;
     bool findHit(SceneObject& o, const glm::mat4& parentWorld, const Rect& parentRect, bool interactable,
                  bool blocks, const HitQuery& q, UiHit& out) const;
-    std::vector<Canvas*> canvasesInOrder() const;
+    /** The root canvases that take part, back to front, in `out` (kept across frames by the caller). */
+    const std::vector<Canvas*>& canvasesInOrder(std::vector<Canvas*>& out) const;
     Pointer& pointer(int id);
     void down(const Queued& q);
     void move(const Queued& q);
@@ -161,6 +166,12 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<ScrollView>> scrollViews_;
     std::vector<Queued> queue_;
+    std::vector<Queued> handling_;          // scratch: the queue being handled
+    std::vector<Ref<ScrollView>> viewsNow_; // scratch: the scroll views of this input step
+    std::vector<Canvas*> layoutOrder_;      // scratch: canvases in order, for layout
+    std::vector<RectTransform*> rects_;     // every live RectTransform (RectTransform::uiIndex_)
+    std::vector<std::pair<int, RectTransform*>> changed_; // scratch: widgets to lay out, by depth
+    mutable std::vector<Canvas*> hitOrder_;               // scratch: canvases in order, for hit tests
     std::vector<Pointer> pointers_;
     std::vector<std::pair<const TypeInfo*, unsigned>> widgetTypes_;
     std::vector<std::pair<std::int64_t, int>> fingers_; // Input's touch ids and the pointers they drive

@@ -82,3 +82,33 @@ TEST(Transform, LookRotationPointsForwardAlongDirection) {
     for (const glm::vec3& d : dirs)
         expectVec(lookRotation(d) * glm::vec3(0, 0, 1), glm::normalize(d));
 }
+
+TEST(Transform, WatchersHearMovesOfTheirTransformAndItsAncestorsOnly) {
+    struct Counter : TransformWatcher {
+        int moves = 0, reparents = 0;
+        void transformMoved(bool reparented) override { ++(reparented ? reparents : moves); }
+    };
+    Engine engine;
+    SceneObject& root = engine.createObject("Root");
+    SceneObject& mid = engine.createObject("Mid", &root);
+    SceneObject& leaf = engine.createObject("Leaf", &mid);
+    SceneObject& sibling = engine.createObject("Sibling", &root);
+    SceneObject& elsewhere = engine.createObject("Elsewhere");
+    Counter c;
+    leaf.transform.watch(c);
+    leaf.transform.setLocalPosition({1, 0, 0});
+    mid.transform.setLocalScale({2, 2, 2});
+    root.transform.setEulerAngles({0, 30, 0});
+    sibling.transform.setPosition({5, 0, 0}); // not above the leaf
+    elsewhere.transform.setPosition({5, 0, 0});
+    EXPECT_EQ(c.moves, 3);
+    mid.setParent(&elsewhere);
+    EXPECT_EQ(c.reparents, 1);
+    elsewhere.transform.setPosition({0, 1, 0}); // its new ancestor
+    root.transform.setPosition({0, 1, 0});      // no longer one
+    // Keeping its world placement, setParent made three local changes; then the new ancestor moved.
+    EXPECT_EQ(c.moves, 3 + 3 + 1);
+    leaf.transform.unwatch(c);
+    elsewhere.transform.setPosition({0, 2, 0});
+    EXPECT_EQ(c.moves, 7);
+}

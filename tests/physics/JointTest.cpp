@@ -2,6 +2,7 @@
 
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Joint.h"
+#include "tests/scene/SceneTestKit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,3 +156,25 @@ TEST_F(JointTest, AJointBetweenTwoKinematicBodiesRests) {
 }
 
 } // namespace
+
+namespace {
+using JointFileTest = SceneTest;
+} // namespace
+
+TEST_F(JointFileTest, SceneFilesNameTheKindAndTheConnectedBody) {
+    loadText(R"({"objects": [
+        {"name": "Frame", "components": [{"type": "RigidBody", "fields": {"isKinematic": true}}]},
+        {"name": "Lid", "components": [{"type": "RigidBody"},
+            {"type": "Joint", "fields": {"kind": "coneTwist", "connectedBody": "/Frame", "swingLimit1": 10}}]}]})");
+    const Joint* joint = object("/Lid").get<Joint>();
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(joint->kind, JointKind::ConeTwist);
+    EXPECT_EQ(joint->connectedBody.get(), object("/Frame").get<RigidBody>());
+    EXPECT_EQ(joint->swingLimit1, 10.0f);
+
+    const std::vector<std::string> problems = problemsOf(R"({"objects": [{"name": "A", "components": [
+        {"type": "Joint", "fields": {"kind": "slider"}}]}]})");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0],
+              R"(content/scenes/Test.json: /A: Joint.kind: expected hinge or coneTwist, got "slider")");
+}

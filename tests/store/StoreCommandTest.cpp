@@ -1,11 +1,13 @@
 #include "platform/store/StoreCommand.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/scenario/ScenarioRunner.h"
 #include "platform/store/StoredSettings.h"
 #include "tests/store/StoreTestFolder.h"
 
@@ -46,8 +48,9 @@ TEST(StoreCommandTest, ListGetAndSet) {
 
     const CommandRun list = run(*store, {"list"});
     EXPECT_EQ(list.code, 0);
-    EXPECT_EQ(list.out,
-              "Load 0\nMoney -2147483648\nZamda CX-5 1\nlevel_selected 12\nnumber 2147483647\nstage1 3\n");
+    EXPECT_EQ(
+        list.out,
+        "Load 0\nMoney -2147483648\n\"Zamda CX-5\" 1\nlevel_selected 12\nnumber 2147483647\nstage1 3\n");
 
     const std::vector<std::pair<std::string, std::string>> gets = {
         {"stage1", "3\n"}, {"Zamda CX-5", "1\n"}, {"never written", "0\n"}, {"STAGE1", "0\n"}};
@@ -94,5 +97,37 @@ TEST(StoreCommandTest, RefusesMalformedCommandsAndValues) {
         EXPECT_NE(result.err.find(c.inMessage), std::string::npos) << shown << ": " << result.err;
         EXPECT_EQ(store->getInt("Money"), 7) << shown;
         EXPECT_EQ(store->pendingCount(), 1u) << shown; // nothing written, nothing committed
+    }
+}
+
+TEST(StoreCommandTest, ListQuotesKeysAsScriptsDoSoThatEachLineReadsOneWay) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Money", "Money"},
+        {"Key#1", "Key#1"},             // '#' begins a comment only at the start of a token
+        {"a\"b", "a\"b"},               // quotes inside a word are plain
+        {"back\\slash", "back\\slash"}, // so are backslashes
+        {"Zamda CX-5", "\"Zamda CX-5\""},
+        {"tab\there", "\"tab\\there\""},
+        {"two\nlines", "\"two\\nlines\""},
+        {"cr\rx", "\"cr\\rx\""},
+        {std::string("nul\0x", 5), "\"nul\\x00x\""},
+        {"", "\"\""},
+        {"#tag", "\"#tag\""},
+        {"\"quoted\"", "\"\\\"quoted\\\"\""},
+        {"x \\ \"", "\"x \\\\ \\\"\""},
+    };
+    for (const auto& [key, printed] : cases) {
+        auto store = StoredSettings::open(":memory:");
+        ASSERT_TRUE(store);
+        store->setInt(key, 7);
+        const CommandRun list = run(*store, {"list"});
+        EXPECT_EQ(list.code, 0);
+        EXPECT_EQ(list.out, printed + " 7\n") << printed;
+        // A key without control characters reads back as itself in a script line.
+        if (std::none_of(key.begin(), key.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < ' '; })) {
+            EXPECT_EQ(ScenarioRunner::tokenize("store " + printed + " 7"),
+                      (ScenarioRunner::Args{"store", key, "7"}));
+        }
     }
 }

@@ -83,15 +83,11 @@ TEST(StoreDamageTest, DamagedFileIsMovedAsideWithItsBytesAndAFreshStoreStarts) {
              writeForeignDatabase(path, "CREATE TABLE settings (name TEXT, amount REAL);"
                                         "INSERT INTO settings VALUES ('Money', 2.5);");
          }},
+        // The only row is of the wrong kind (files with good rows besides: StoreOddFilesTest).
         {"text value",
          [](const std::string& path) {
              writeForeignDatabase(path, "CREATE TABLE settings (key TEXT PRIMARY KEY, value INTEGER);"
                                         "INSERT INTO settings VALUES ('Money', 'lots');");
-         }},
-        {"value beyond 32 bits",
-         [](const std::string& path) {
-             writeForeignDatabase(path, "CREATE TABLE settings (key TEXT PRIMARY KEY, value INTEGER);"
-                                        "INSERT INTO settings VALUES ('stage1', 1), ('Money', 4294967296);");
          }},
         {"settings is a view",
          [](const std::string& path) {

@@ -146,3 +146,34 @@ TEST_F(RectTransformTest, ReferenceResolutionScalesTheOverlay) {
         EXPECT_VEC2_NEAR(c.rectTransform().rect().size, k.screen / k.scale, 1e-2f);
     }
 }
+
+TEST_F(RectTransformTest, LayoutPassFollowsWhatChangedAboveAWidget) {
+    // A panel with a child stretched over it and a grandchild in the child's upper-right corner.
+    RectTransform& panel = widget("Panel", nullptr, {0, 0}, {400, 200});
+    RectTransform& fill = widget("Fill", &panel.object(), {0, 0}, {0, 0});
+    fill.setAnchors({0, 0}, {1, 1});
+    RectTransform& corner = widget("Corner", &fill.object(), {0, 0}, {20, 20}, {1, 1}, {1, 1});
+    frame();
+    EXPECT_VEC2_NEAR(xy(corner.transform().position()), glm::vec2(840, 460), 1e-3f);
+
+    panel.sizeDelta = {600, 300}; // written directly: the pass finds it and lays out below it
+    frame();
+    EXPECT_VEC2_NEAR(fill.rect().size, glm::vec2(600, 300), 1e-3f);
+    EXPECT_VEC2_NEAR(xy(corner.transform().position()), glm::vec2(940, 510), 1e-3f);
+
+    fill.pivot = {0, 0}; // the same size, another pivot: the child's own space moves under the corner
+    frame();
+    EXPECT_VEC2_NEAR(xy(fill.transform().position()), glm::vec2(340, 210), 1e-3f);
+    EXPECT_VEC2_NEAR(xy(corner.transform().position()), glm::vec2(940, 510), 1e-3f);
+
+    // Moved under another parent: laid out in its rectangle at the next pass.
+    RectTransform& other = widget("Other", nullptr, {0, 0}, {100, 100}, {0, 0}, {0, 0});
+    corner.object().setParent(&other.object(), false);
+    frame();
+    EXPECT_VEC2_NEAR(xy(corner.transform().position()), glm::vec2(100, 100), 1e-3f);
+
+    // The screen changes size: everything anchored to it moves.
+    ui.setScreenSize({1000, 600});
+    EXPECT_VEC2_NEAR(xy(panel.transform().position()), glm::vec2(500, 300), 1e-3f);
+    EXPECT_VEC2_NEAR(xy(fill.transform().position()), glm::vec2(200, 150), 1e-3f);
+}

@@ -1,6 +1,6 @@
-// Turning a camera or a sign towards a point, without ever making a rotation out of nothing: a direction
-// that is (almost) zero, or that points straight up or down, has no heading to turn to, and the turn is
-// skipped instead.
+// The easing and turning that the cameras and the craft share: lerp and slerp with their factor clamped to
+// 0 ... 1, and turning towards a point without ever making a rotation out of nothing (a direction that is
+// almost zero, or that points straight up or down, has no heading to turn to, so the turn is skipped).
 #pragma once
 
 #include <cmath>
