@@ -200,15 +200,16 @@ void MainMenuManager::Start(int location) {
     click();
     const Ref<Menu> from = menuManager ? menuManager->currentMenu : Ref<Menu>();
     changeMenu(loadingPanel);
-    operation = engine().service<SceneManager>().loadAsync(sceneFor(location));
-    startRoutine(followLoad(from));
+    const std::string scene = sceneFor(location);
+    operation = engine().service<SceneManager>().loadAsync(scene);
+    startRoutine(followLoad(scene, from));
 }
 
-Routine MainMenuManager::followLoad(Ref<Menu> from) {
+Routine MainMenuManager::followLoad(std::string scene, Ref<Menu> from) {
     const std::shared_ptr<AsyncLoad> load = operation;
     while (!load->isDone() && !load->superseded()) {
         if (load->failed()) {
-            logWarning(fmt::format("scene {} did not load: {}", load->sceneName(), load->error()));
+            logWarning(fmt::format("scene {} did not load: {}", scene, load->error()));
             changeMenu(from);
             co_return;
         }

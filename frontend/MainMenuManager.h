@@ -78,5 +78,5 @@ private:
     void changeMenu(const Ref<Menu>& panel);
     void setMarker(int level, bool on);
     int clampLevel(int level, const char* what) const;
-    Routine followLoad(Ref<Menu> from);
+    Routine followLoad(std::string scene, Ref<Menu> from);
 };

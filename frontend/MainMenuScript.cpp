@@ -69,13 +69,14 @@ void MainMenuScript::startMission(int num) {
     playClick();
     const Ref<Menu> from = menuManager ? menuManager->currentMenu : Ref<Menu>();
     changeMenu(loadingPanel);
-    startRoutine(followLoad(engine().service<SceneManager>().loadAsync("Level" + std::to_string(num)), from));
+    const std::string scene = "Level" + std::to_string(num);
+    startRoutine(followLoad(engine().service<SceneManager>().loadAsync(scene), scene, from));
 }
 
-Routine MainMenuScript::followLoad(std::shared_ptr<AsyncLoad> load, Ref<Menu> from) {
+Routine MainMenuScript::followLoad(std::shared_ptr<AsyncLoad> load, std::string scene, Ref<Menu> from) {
     while (!load->isDone() && !load->superseded()) {
         if (load->failed()) {
-            logWarning(fmt::format("scene {} did not load: {}", load->sceneName(), load->error()));
+            logWarning(fmt::format("scene {} did not load: {}", scene, load->error()));
             changeMenu(from);
             co_return;
         }

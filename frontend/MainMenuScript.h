@@ -40,5 +40,5 @@ private:
     void playClick();
     void changeMenu(const Ref<Menu>& panel);
     void startMission(int num);
-    Routine followLoad(std::shared_ptr<AsyncLoad> load, Ref<Menu> from);
+    Routine followLoad(std::shared_ptr<AsyncLoad> load, std::string scene, Ref<Menu> from);
 };

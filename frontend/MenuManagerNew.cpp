@@ -16,10 +16,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/store/StoredSettings.h"
 #include "progress/Progress.h"
-#if __has_include("view/camera_movement.h")
 #include "view/camera_movement.h"
-#define SHOWROOM_CAMERA 1
-#endif
 
 Ref<MenuManagerNew>& MenuManagerNew::instance(Engine& engine) {
     return engine.slots.get<Ref<MenuManagerNew>>();
@@ -214,9 +211,7 @@ int MenuManagerNew::worthOf(int index) const {
 void MenuManagerNew::send_values_to_modelSelection(int take_model) {
     SceneObject* m = model(take_model);
     if (!m) return;
-#ifdef SHOWROOM_CAMERA
     if (camera_movement* camera = camera_movement::instance(engine()).get()) camera->take_target(m);
-#endif
     setText(Vehicle_Name_text, m->name);
     currentModel = take_model;
     if (Progress(store()).ownership(m->name) != 0) {

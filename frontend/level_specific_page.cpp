@@ -39,11 +39,16 @@ void level_specific_page::checkContent(ContentCheck& check) {
             check.report(*this, where, "no level button");
             continue;
         }
-        for (const ClickBinding& b : button->onClick.bindings)
-            if (b.operation == "Get_drive_Btn_input" && (b.intArgument < first || b.intArgument > last))
+        bool starts = false;
+        for (const ClickBinding& b : button->onClick.bindings) {
+            if (b.operation != "Get_drive_Btn_input") continue;
+            starts = true;
+            if (b.intArgument < first || b.intArgument > last)
                 check.report(*this, where,
                              fmt::format("starts scene {}, not one of page {}'s {} to {}", b.intArgument, p,
                                          first, last));
+        }
+        if (!starts) check.report(*this, where, "its button starts no level (Get_drive_Btn_input)");
     }
 }
 

@@ -825,7 +825,8 @@ def valet_opening(x, z):
 
 
 def free_roam(name, material, hills, seed):
-    """A free-roam world: a field of height-field tiles to drive around on, with the first car."""
+    """A free-roam world: the front end's free-roam location (its vehicle set-up, camera and controls) on a
+    field of hills instead of its flat box, with rocks and palms to steer round."""
     samples = 33
     rows = []
     for j in range(samples):
@@ -837,16 +838,25 @@ def free_roam(name, material, hills, seed):
             row.append(int(round(min(1.0, max(0.0, h / 20.0)) * 65535)))
         rows.append(row)
     emit("meshes/terrain/%s.png" % name.lower(), png16(samples, rows))
+    dressing = []
+    for k in range(12):
+        a = seed + k * 2.1
+        r = 60 + 11 * k
+        x, z = round(r * math.cos(a), 1), round(r * math.sin(a), 1)
+        if name == "Valley":
+            dressing.append({"prefab": "prefabs/world/PalmTree.json", "name": "Palm%d" % (k + 1),
+                             "transform": {"position": [x, 0, z]}})
+        else:
+            dressing.append(obj("Rock%d" % (k + 1), pos=[x, 0, z], rot=[0, k * 37 % 360, 0],
+                                comps=box([4, 3 + k % 3, 5], "Rock")))
     return {"objects": [
-        obj(name, children=[
-            obj("Ground", pos=[-200, 0, -200], tag="Terrain", comps=[
-                comp("TerrainCollider", heightsFile="meshes/terrain/%s.png" % name.lower(), size=[400, 20, 400]),
-                comp("MeshRenderer", mesh="heightfield", meshName=name.lower(), size=[400, 20, 400], material=material)]),
-            obj("Sun", rot=[50, 30, 0])]),
-        {"prefab": "prefabs/vehicles/models/page01_compact.json", "name": "Car",
-         "transform": {"position": [0, 0.8, 0]}},
-        obj("Camera", pos=[0, 4, -8], comps=[comp("Camera", isMain=True), comp("VehicleCamera", target="/Car")]),
-        {"prefab": "prefabs/vehicles/DriveControls.json"}]}
+        {"prefab": "prefabs/frontend/FreeRoam.json", "name": name,
+         "overrides": {"Ground": {"active": False}},
+         "children": [
+             obj("Hills", pos=[-200, 0, -200], tag="Terrain", comps=[
+                 comp("TerrainCollider", heightsFile="meshes/terrain/%s.png" % name.lower(), size=[400, 20, 400]),
+                 comp("MeshRenderer", mesh="heightfield", meshName=name.lower(), size=[400, 20, 400],
+                      material=material)])] + dressing}]}
 
 
 def main():
