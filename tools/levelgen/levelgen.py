@@ -54,8 +54,12 @@ def obj(name, pos=None, rot=None, comps=None, children=None, tag=None, active=No
     return o
 
 
-def comp(type_, **fields):
+def comp(type_, enabled=None, **fields):
     c = {"type": type_}
+    if enabled is not None:
+        c["enabled"] = enabled
+    if "fields" in fields and len(fields) == 1:
+        fields = fields["fields"]
     if fields:
         c["fields"] = fields
     return c
@@ -382,6 +386,18 @@ def road_vehicle(page, model, kind, body, cabin, paint):
                          comps=[mesh("cylinder", [2 * r, 0.25, 2 * r], "Tyre")]))
         parts.append(obj("RollBar", pos=[0, body_y + h / 2 + cabin[1] + 0.1, cabin[3]],
                          comps=[mesh("box", [w, 0.1, 0.1], "Concrete")]))
+    # Wheel spray (dust on land, water in the sea) from a trigger between the rear wheels.
+    parts.append(obj("WheelSpray", tag="PlayerCar", pos=[0, r, -axle], comps=[
+        comp("BoxCollider", isTrigger=True, size=[w, 0.4, 0.6]),
+        comp("WheelTriggers", dustParticles="./Dust", waterParticles="./Spray")], children=[
+        obj("Dust", active=False, comps=[
+            comp("ParticleEffect", rate=30, lifetime=1.2, speed=1.5, size=0.6, startColour=[0.85, 0.75, 0.55, 0.6],
+                 endColour=[0.85, 0.75, 0.55, 0], worldSpace=True, maxParticles=60),
+            comp("AudioSource", enabled=False, fields={"clip": "enginehum", "loop": True, "volume": 0.2})]),
+        obj("Spray", active=False, comps=[
+            comp("ParticleEffect", rate=50, lifetime=0.8, speed=3, size=0.4, startColour=[1, 1, 1, 0.8],
+                 endColour=[1, 1, 1, 0], worldSpace=True, maxParticles=60),
+            comp("AudioSource", enabled=False, fields={"clip": "splash", "loop": True, "volume": 0.3})])]))
     VEHICLE_LENGTH[page] = l
     tuning = {"engineForce": t["engineForce"], "reverseForce": t["engineForce"] * 0.6,
               "brakeForce": t["mass"] * 5, "handbrakeForce": t["mass"] * 7, "rollingBrakeForce": t["mass"] / 4,
