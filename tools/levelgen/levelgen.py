@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """levelgen: makes the game's world prefabs, the 14 vehicle templates and the 42 level scenes.
 
-    tools/levelgen/levelgen.py            writes everything into the repository's content/ folder
+    tools/levelgen/levelgen.py            writes everything into the repository's content/ folder (and the
+                                          level table of docs/levels.md)
     tools/levelgen/levelgen.py --check    writes nothing; exit 1 when a committed file differs
 
 One table (LEVELS) holds each level's values and its mission; one map (PLACES) holds where things stand
@@ -875,6 +876,44 @@ def free_roam(name, material, hills, seed):
                       material=material)])] + dressing}]}
 
 
+KIND_WORDS = {"chain": "checkpoint chain, then the final destination", "deliver": "destination chain",
+              "route": "checkpoint sequence"}
+
+
+def level_table():
+    """The table of levels for docs/levels.md, between its two markers."""
+    lines = ["| scene | page | vehicle | mission | goals | timed | levelTime | LevelPrice | opening, dressing |",
+             "|---|---|---|---|---|---|---|---|---|"]
+    for i in range(1, 43):
+        spec = LEVELS[i]
+        goals = []
+        for step, p in goals_of(spec):
+            goals.append({"gate": "gate", "final": "finish", "dest": "destination", "park": "final zone",
+                          "pickup": "pickup"}[step])
+        timed = spec.get("timed", True)
+        extras = [w for w, on in (("valet opening", spec.get("opening")), ("rain", spec.get("rain")),
+                                  ("fire and smoke", spec.get("fire"))) if on]
+        extras += [k for k, _, _, _ in spec.get("props", [])]
+        lines.append("| %d | %d | %s | %s | %s | %s | %s | %d | %s |" % (
+            i, page_of(i), MODELS[page_of(i)][1], KIND_WORDS[spec["kind"]], ", ".join(goals),
+            "yes" if timed else "no", ("%d s" % spec.get("time", level_time(i, spec))) if timed else "",
+            level_price(i), ", ".join(extras)))
+    return "\n".join(lines) + "\n"
+
+
+def docs_with_table():
+    path = os.path.join(ROOT, "docs", "levels.md")
+    if not os.path.exists(path):
+        return None
+    text = open(path).read()
+    begin, end = "<!-- levelgen: table -->\n", "<!-- levelgen: end -->\n"
+    if begin not in text or end not in text:
+        return None
+    head, rest = text.split(begin, 1)
+    _, tail = rest.split(end, 1)
+    return (head + begin + level_table() + end + tail).encode()
+
+
 def main():
     check = "--check" in sys.argv[1:]
     world_prefab()
@@ -890,9 +929,12 @@ def main():
     emit("scenes/Desert.json", free_roam("Desert", "Sand", 6, 0.3))
     emit("scenes/Mountains.json", free_roam("Mountains", "Rock", 18, 1.1))
     emit("scenes/Valley.json", free_roam("Valley", "Grass", 10, 2.0))
+    docs = docs_with_table()
+    if docs is not None:
+        OUT["../docs/levels.md"] = docs
     differ = []
     for rel, data in sorted(OUT.items()):
-        path = os.path.join(CONTENT, rel)
+        path = os.path.normpath(os.path.join(CONTENT, rel))
         old = open(path, "rb").read() if os.path.exists(path) else None
         if old == data:
             continue
