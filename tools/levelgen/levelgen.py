@@ -442,6 +442,14 @@ def water_vehicle(page, model, kind, paint):
     parts.append(obj("Wake", pos=[0, 0.1, -hull[2] / 2 - 0.2], comps=[
         comp("ParticleEffect", rate=30 if not is_boat else 40, lifetime=1.0, speed=2, size=0.5,
              startColour=[1, 1, 1, 0.8], endColour=[1, 1, 1, 0], worldSpace=True)]))
+    # The craft's on-screen controls travel with it: the level's copy of the craft gets controls bound to
+    # itself (references inside a copied template point into the copy).
+    root = "/Vehicle%02d" % (page + 1)
+    bind = lambda forward: {"PressBindings": {
+        "onPress": [{"target": root, "component": "JetSki", "operation": "Move", "bool": forward}],
+        "onRelease": [{"target": root, "component": "JetSki", "operation": "StopMoving"}]}}
+    parts.append({"prefab": "prefabs/hud/WaterHud.json", "name": "Controls", "overrides": {
+        "Forward": {"components": bind(True)}, "Reverse": {"components": bind(False)}}})
     return obj("Vehicle%02d" % (page + 1), tag="Player", comps=[
         comp("RigidBody", mass=mass, drag=0.1, angularDrag=20),
         comp("AudioSource", clip="enginehum", loop=True, playOnAwake=True, volume=0.7, pitch=0.5 if is_boat else 1),
@@ -798,7 +806,8 @@ def level_scene(i, spec):
     objects += [
         obj("Level", children=level_children),
         obj("Camera", pos=[sx, 4, sz - 8], comps=[comp("Camera", isMain=True), comp("VehicleCamera")]),
-        {"prefab": "prefabs/vehicles/DriveControls.json"} if not water else {"prefab": "prefabs/hud/WaterHud.json"},
+        # A water craft brings its own controls (see water_vehicle).
+        {"prefab": "prefabs/vehicles/DriveControls.json"} if not water else None,
         {"prefab": "prefabs/hud/LevelHud.json", "overrides": {".": {"components": {"GamePlayControl": {
             "level_int": level_int(i), "LevelPrice": level_price(i), "timedLevel": timed,
             "levelTime": spec.get("time", level_time(i, spec)) if timed else 0,
@@ -811,7 +820,7 @@ def level_scene(i, spec):
                                         level_int=level_int(i), LevelPrice=level_price(i))]),
         obj("TestClear", active=False, children=[obj("NextBtn", active=False), obj("GarageBtn", active=False)]),
     ]
-    return {"objects": objects}
+    return {"objects": [o for o in objects if o is not None]}
 
 
 def valet_opening(x, z):
