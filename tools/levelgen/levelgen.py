@@ -530,9 +530,6 @@ LEVELS = {
     42: dict(kind="deliver", points=[(40, -20), (90, -40)]),
 }
 
-TEXT = {}  # scene index -> briefing (only for the generator's own check of the table's mission kinds)
-
-
 def page_of(i):
     return (i - 1) // 3
 
