@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "apps/DemoTypes.h"
+#include "apps/Play.h"
 #include "game/GameCommands.h"
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
@@ -24,14 +25,15 @@
 
 static constexpr int exitUsage = 2;
 
-static constexpr std::string_view shortUsage = "usage: shoreline [OPTIONS] run SCRIPT... | check | playtest "
-                                               "[LEVEL...] | store list|get KEY|set KEY VALUE  (shoreline "
-                                               "--help)\n";
+static constexpr std::string_view shortUsage =
+    "usage: shoreline [OPTIONS] play [SCENE] | run SCRIPT... | check | playtest [LEVEL...] | "
+    "store list|get KEY|set KEY VALUE  (shoreline --help)\n";
 
 static constexpr std::string_view usageText =
     R"(usage: shoreline [OPTIONS] COMMAND [ARGS]
 
 commands:
+  play [SCENE]           the game in a window, from scene 0 or the SCENE given (an index or a name)
   run SCRIPT...          run scenario scripts headless, one fresh engine per script (docs/scenarios.md);
                          stops at the first failed expectation with "file:line: expected ... got ..."
   check                  validate every scene of the build list and the prefabs they use
@@ -47,7 +49,13 @@ options:
   --seed N               seed of the random numbers for run (default 1)
   --content DIR          content folder (default: the content folder of this source tree)
   --verbose, -v          run: echo every script line and log line; playtest: where the vehicle is
-  --capture DIR          playtest: a PNG of each level's start and clear into DIR (needs a renderer)
+  --capture DIR          playtest: a PNG of each level's start and clear into DIR, drawn offscreen
+  --window               run: play the scripts in a window (also under SDL_VIDEODRIVER=offscreen)
+  --size WxH             play, run --window: window size in pixels (default 1280x720)
+  --fullscreen           play: fill the screen
+  --quality low|high     play: low turns shadows off and draws the 3D view at a lower resolution; kept as
+                         a stored setting
+  --fps 30|60            play: frames per second at most (default 60)
   --help, -h             this text
 )";
 
@@ -58,6 +66,8 @@ struct CliOptions {
     std::string captureDir;
     bool verbose = false;
     bool help = false;
+    bool window = false;
+    PlayOptions play;
     std::vector<std::string> words; // the command and its arguments
 };
 
@@ -76,8 +86,8 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             name = a.substr(0, eq);
             value = a.substr(eq + 1);
         }
-        const bool takesValue =
-            name == "--store" || name == "--seed" || name == "--content" || name == "--capture";
+        const bool takesValue = name == "--store" || name == "--seed" || name == "--content" ||
+                                name == "--capture" || playOptionTakesValue(name);
         if (takesValue && !value) {
             if (i + 1 >= args.size()) {
                 err << fmt::format("shoreline: {} needs a value\n", name);
@@ -118,6 +128,13 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             o.verbose = true;
         } else if (name == "--help" || name == "-h") {
             o.help = true;
+        } else if (name == "--window") {
+            o.window = true;
+        } else if (std::string why; readPlayOption(name, value ? &*value : nullptr, o.play, why)) {
+            if (!why.empty()) {
+                err << "shoreline: " << why << '\n';
+                return false;
+            }
         } else {
             err << fmt::format("shoreline: unknown option {}\n", name);
             return false;
@@ -171,6 +188,7 @@ static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err)
         std::unique_ptr<Engine> engine = makeEngine(o, o.store.value_or(":memory:"));
         ScenarioRunner runner(*engine);
         registerGameCommands(runner);
+        if (o.window && !openScenarioWindow(*engine, o.play, err)) return exitNoDisplay;
         if (o.verbose) runner.setEcho(&out);
         const int code = runner.runFile(script, err);
         if (code != ScenarioRunner::passed) return code;
@@ -295,6 +313,16 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
         return exitUsage;
     }
     const std::string& command = o.words[0];
+    if (command == "play") {
+        if (o.words.size() > 2) {
+            err << "shoreline play: takes one scene at most\n" << shortUsage;
+            return exitUsage;
+        }
+        PlayOptions play = o.play;
+        if (o.words.size() == 2) play.scene = o.words[1];
+        return playCommand([&o](const std::string& path) { return makeEngine(o, path); },
+                           o.store.value_or(StoredSettings::defaultPath()), play, out, err);
+    }
     if (command == "run") return runCommand(o, out, err);
     if (command == "check") return checkCommand(o, out, err);
     if (command == "playtest") return playtestCommand(o, out, err);

@@ -140,6 +140,12 @@ void GamePlayControl::onFrame() {
     }
 }
 
+void GamePlayControl::onFocusChanged(bool focused) {
+    if (focused || levelIsClear || gameIsOver || levelClear(engine()) || gameOver(engine())) return;
+    if (time().timeScale() <= frozenTimeScale) return; // already under a panel
+    Pause();
+}
+
 void GamePlayControl::GameOver() {
     setVolume(0.0f);
     if (menuManager && gameOverPanel) menuManager->ChangeMenu(*gameOverPanel);

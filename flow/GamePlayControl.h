@@ -65,6 +65,9 @@ public:
     void onCreate() override;
     void onStart() override;
     void onFrame() override;
+    /** Losing focus while the level runs (not ended, not paused yet) pauses it, so the player comes back to
+     * the pause panel. */
+    void onFocusChanged(bool focused) override;
 
     // Panel buttons.
     void Pause();

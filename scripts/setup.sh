@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 packages=(g++ cmake make pkg-config ccache clang-format
           libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libspdlog-dev libfmt-dev
           libsdl2-dev libopenal-dev libstb-dev libepoxy-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+          libtinygltf-dev libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -20,7 +20,8 @@
 //   onPhysicsStep  every physics step, while enabled and active.
 //   onDestroy      once, when the behaviour or its object is destroyed (at the end of the frame that asked
 //                  for it) or its scene ends; only for behaviours whose onCreate ran.
-// Trigger, contact and pointer events come from the physics world and the widget layer.
+// Trigger, contact and pointer events come from the physics world and the widget layer; focus changes from
+// the Device (in the input step of the frame after the window reported them).
 //
 // A behaviour reaches the engine through its object: time(), store(), callLater(), startRoutine(),
 // instantiate(), destroy(), the log, and lookups. Delayed calls and routines of a destroyed behaviour are
@@ -88,6 +89,8 @@ public:
     virtual void onDragStart(const PointerEvent&) {}
     virtual void onDrag(const PointerEvent&) {}
     virtual void onDragEnd(const PointerEvent&) {}
+    /** The app lost (false) or regained (true) the player's attention: window focus, a phone's app switch. */
+    virtual void onFocusChanged(bool /*focused*/) {}
 
     // ---- State ----
     SceneObject& object() const { return *object_; }

@@ -26,6 +26,21 @@ void Device::setScreenSize(int width, int height) {
     height_ = height;
 }
 
+void Device::setFocused(bool focused) {
+    focused_ = focused;
+}
+
+void Device::input() {
+    if (focused_ == focusHeard_) return;
+    focusHeard_ = focused_;
+    focusListeners_.clear();
+    engine().findAll<Behaviour>(focusListeners_);
+    // Collected first: a listener may activate or destroy objects while it hears the change.
+    for (Behaviour* b : focusListeners_)
+        if (b->isActiveAndEnabled() && !b->isDestroying()) b->onFocusChanged(focused_);
+    focusListeners_.clear();
+}
+
 bool Device::captureScreenshot(const std::string& fileName, int superSize) {
     if (fileName.empty() || fileName == "." || fileName == ".." ||
         fileName.find_first_of("/\\") != std::string::npos) {
@@ -55,9 +70,29 @@ int Device::writePendingScreenshots(const FrameReader& read) {
             engine().log.warning("device: " + why);
             continue;
         }
+        engine().log.info("device: screenshot written to " + path);
         ++written;
     }
     return written;
+}
+
+bool Device::captureFrame(const std::string& name, std::string& error) {
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+        error = fmt::format("capture name \"{}\" refused: not a plain file name", name);
+        return false;
+    }
+    captures_.push_back(name);
+    if (!frameReader_) return true;
+    const std::string file = name.ends_with(".png") ? name : name + ".png";
+    const std::string path = captureFolder_ + "/" + file;
+    std::vector<std::uint8_t> rgba;
+    if (!frameReader_(width_, height_, rgba)) {
+        error = "could not read the frame back for " + path;
+        return false;
+    }
+    if (!PngWriter::write(path, width_, height_, rgba, PngWriter::Rows::BottomUp, &error)) return false;
+    engine().log.info("capture written to " + path);
+    return true;
 }
 
 bool Device::isWebAddress(const std::string& address) {

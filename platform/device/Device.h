@@ -22,6 +22,8 @@
 
 #include "platform/runtime/EngineService.h"
 
+class Behaviour;
+
 enum class ActivityIndicatorStyle { Large, InversedLarge, Small, InversedSmall };
 
 struct ScreenshotRequest {
@@ -62,6 +64,20 @@ public:
     /** Windowed: writes the pictures asked for since the last call; returns how many were written. */
     int writePendingScreenshots(const FrameReader& read);
 
+    // ---- Frame captures (the scenario runner's `capture`) ----
+    /** Set by the window while it is open: how to read back the frame it last drew; empty when none. */
+    void setFrameReader(FrameReader read) { frameReader_ = std::move(read); }
+    /**
+     * Records `name` and, when a window has drawn, writes its last frame as CAPTURE_FOLDER/NAME.png (".png"
+     * added unless NAME has it); headless it only records the name, so scripts run the same both ways.
+     * NAME must be a plain file name. False with the reason.
+     */
+    bool captureFrame(const std::string& name, std::string& error);
+    /** Every name captured so far, oldest first. */
+    const std::vector<std::string>& captures() const { return captures_; }
+    void setCaptureFolder(std::string folder) { captureFolder_ = std::move(folder); }
+    const std::string& captureFolder() const { return captureFolder_; }
+
     // ---- Web addresses ----
     /** Opens an http:// or https:// address in the system browser; any other address is refused (logged). */
     bool openUrl(const std::string& address);
@@ -77,11 +93,22 @@ public:
     void stopActivityIndicator() { indicatorShown_ = false; }
     bool activityIndicatorShown() const { return indicatorShown_; }
 
+    // ---- Focus ----
+    /** Whether the app has the player's attention (the window focused, the app in front); true headless. */
+    bool focused() const { return focused_; }
+    /**
+     * Set by the window (or a test) when focus changes. In the next input step every enabled behaviour on an
+     * active object hears onFocusChanged once per change.
+     */
+    void setFocused(bool focused);
+
     // ---- Ending the app ----
     /** Asks the app to end; the app loop reads quitRequested() after the frame. */
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    /** Delivers a focus change that arrived since the last frame. */
+    void input() override;
     /** Collects browser launchers that have finished. */
     void endOfFrame() override;
 
@@ -94,9 +121,15 @@ private:
     std::vector<ScreenshotRequest> screenshots_;
     std::vector<ScreenshotRequest> pending_;
     std::string screenshotFolder_ = ".";
+    FrameReader frameReader_;
+    std::vector<std::string> captures_;
+    std::string captureFolder_ = ".";
     std::vector<std::string> openedUrls_;
     std::vector<int> launchers_; // process ids of xdg-open runs not yet collected
     ActivityIndicatorStyle indicatorStyle_ = ActivityIndicatorStyle::Large;
     bool indicatorShown_ = false;
     bool quitRequested_ = false;
+    bool focused_ = true;
+    bool focusHeard_ = true; // the focus that behaviours last heard
+    std::vector<Behaviour*> focusListeners_;
 };

@@ -1,9 +1,7 @@
 #include "platform/input/Input.h"
 
-#include "platform/device/Device.h"
 #include "platform/runtime/Engine.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -27,47 +25,6 @@ bool sameText(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool keyFromSdl(SDL_Keycode code, Key& out) {
-    if (code >= SDLK_a && code <= SDLK_z) {
-        out = static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
-        return true;
-    }
-    if (code >= SDLK_0 && code <= SDLK_9) {
-        out = static_cast<Key>(static_cast<int>(Key::Digit0) + (code - SDLK_0));
-        return true;
-    }
-    if (code >= SDLK_F1 && code <= SDLK_F12) {
-        out = static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
-        return true;
-    }
-    switch (code) {
-    case SDLK_UP:
-        out = Key::Up;
-        return true;
-    case SDLK_DOWN:
-        out = Key::Down;
-        return true;
-    case SDLK_LEFT:
-        out = Key::Left;
-        return true;
-    case SDLK_RIGHT:
-        out = Key::Right;
-        return true;
-    case SDLK_SPACE:
-        out = Key::Space;
-        return true;
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK:
-        out = Key::Escape;
-        return true;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        out = Key::Return;
-        return true;
-    default:
-        return false;
-    }
-}
 } // namespace
 
 const char* keyName(Key key) {
@@ -128,63 +85,6 @@ void Input::cancelTouch(std::int64_t id) {
 }
 void Input::setTilt(glm::vec3 a) {
     queue_.push_back({Event::Kind::Tilt, Key::A, 0, a});
-}
-
-glm::vec2 Input::windowPoint(float x, float y) const {
-    const float height = static_cast<float>(engine().service<Device>().screenHeight());
-    return {x, height - y};
-}
-
-bool Input::handleSdlEvent(const SDL_Event& e) {
-    Key key;
-    switch (e.type) {
-    case SDL_KEYDOWN:
-        if (!keyFromSdl(e.key.keysym.sym, key)) return false;
-        if (!e.key.repeat) holdKey(key);
-        return true;
-    case SDL_KEYUP:
-        if (!keyFromSdl(e.key.keysym.sym, key)) return false;
-        releaseKey(key);
-        return true;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        // Touches come as finger events; SDL's mouse copies of them would count twice.
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-        if (e.type == SDL_MOUSEBUTTONDOWN)
-            pressPointer(windowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        else
-            releasePointer(windowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        return true;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-        movePointer(windowPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-        return true;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        const Device& device = engine().service<Device>();
-        const glm::vec2 p{e.tfinger.x * static_cast<float>(device.screenWidth()),
-                          (1.0f - e.tfinger.y) * static_cast<float>(device.screenHeight())};
-        const auto id = static_cast<std::int64_t>(e.tfinger.fingerId);
-        if (e.type == SDL_FINGERDOWN)
-            beginTouch(id, p);
-        else if (e.type == SDL_FINGERMOTION)
-            moveTouch(id, p);
-        else
-            endTouch(id, p);
-        return true;
-    }
-    case SDL_SENSORUPDATE: {
-        SDL_Sensor* sensor = SDL_SensorFromInstanceID(e.sensor.which);
-        if (!sensor || SDL_SensorGetType(sensor) != SDL_SENSOR_ACCEL) return false;
-        // SDL reports the reaction to gravity in m/s^2; a phone lying face up reads z = -1 here.
-        const float g = SDL_STANDARD_GRAVITY;
-        setTilt({-e.sensor.data[0] / g, -e.sensor.data[1] / g, -e.sensor.data[2] / g});
-        return true;
-    }
-    default:
-        return false;
-    }
 }
 
 // ---- Applying a frame's input ----

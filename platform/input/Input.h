@@ -1,7 +1,8 @@
 // Input: the keys, the on-screen pointer, the touches and the device tilt of the current frame.
 //
 // Input for a frame is taken in step 3 of the frame (see docs/frame.md): what arrived since the last frame
-// (SDL events in the window, or the feed calls of tests and scenario scripts) is applied then, and the
+// (the window's events, turned into feed calls by platform/window/SdlEvents, or the feed calls of tests
+// and scenario scripts) is applied then, and the
 // "went down / went up this frame" answers hold from there to the end of that frame.
 //
 //     Input& in = engine.service<Input>();
@@ -25,8 +26,6 @@
 #include <vector>
 
 #include "platform/runtime/EngineService.h"
-
-union SDL_Event;
 
 // clang-format off
 enum class Key : std::uint8_t {
@@ -93,9 +92,6 @@ public:
     void cancelTouch(std::int64_t id);
     void setTilt(glm::vec3 acceleration);
 
-    /** Turns one window event into input for the next frame; false for events that aren't input. */
-    bool handleSdlEvent(const SDL_Event& event);
-
     /**
      * Applies what arrived since the last frame. Done in the input step; a service whose own input step
      * reads this frame's input may call it first (it runs once per frame however often it is called).
@@ -131,7 +127,6 @@ private:
     void release(Key key);
     Touch* findTouch(std::int64_t id);
     void settleTouches();
-    glm::vec2 windowPoint(float x, float y) const;
 
     static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
     std::bitset<kKeys> down_, held_, up_;

@@ -10,6 +10,7 @@ void Material::describe(Describer& d) {
     d.field("colour", colour);
     d.field("texture", texture);
     d.field("renderQueue", renderQueue);
+    d.field("shader", shader);
 }
 
 void FieldTraits<MaterialHandle>::read(MaterialHandle& v, const Json& j, FieldReader& r) {

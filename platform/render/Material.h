@@ -8,7 +8,10 @@
 //     "material": {"colour": [1, 0, 0, 1], "texture": "sand", "renderQueue": 2002}
 //
 // `renderQueue` is the draw-order value: materials with larger values are drawn later (2000 is ordinary
-// opaque geometry).
+// opaque geometry; from 3000 on, or with a colour alpha below 1, the surface is drawn see-through, after
+// every opaque one, farthest first). `shader` picks how the surface is lit: "lit" (the default: sun,
+// ambient, shadows and fog), "sea" (a water surface whose waves move) or "unlit" (its colour as it is).
+// A texture NAME is the picture content/textures/NAME.png.
 #pragma once
 
 #include <glm/vec4.hpp>
@@ -24,6 +27,7 @@ struct Material {
     /** Name of the texture image; empty for none. */
     std::string texture;
     int renderQueue = 2000;
+    std::string shader = "lit";
 
     void describe(Describer& d);
 };

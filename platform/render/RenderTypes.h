@@ -1,4 +1,5 @@
-// The render module's components, by the names scene files use: Camera, MeshRenderer, SkinnedMeshRenderer.
+// The render module's components, by the names scene files use: Camera, MeshRenderer, SkinnedMeshRenderer,
+// Light, Sky.
 #pragma once
 
 class Registry;

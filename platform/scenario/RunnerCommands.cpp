@@ -23,6 +23,7 @@
 #include "platform/scenario/VehicleCommands.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
+#include "platform/scenario/WindowCommands.h"
 
 using Args = ScenarioRunner::Args;
 
@@ -409,4 +410,5 @@ void registerRunnerCommands(ScenarioRunner& r) {
     registerAnimCommands(r);
     registerTouchCommands(r);
     registerComponentCommands(r);
+    registerWindowCommands(r);
 }

@@ -1,9 +1,7 @@
 #include "platform/input/Input.h"
-#include "platform/device/Device.h"
 #include "platform/runtime/Engine.h"
 #include "tests/support/TestEngine.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,13 +24,6 @@ struct InputTest : ::testing::Test {
     }
 };
 
-SDL_Event keyEvent(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = sym;
-    e.key.repeat = repeat;
-    return e;
-}
 } // namespace
 
 TEST_F(InputTest, KeysGoDownInTheNextFrameAndAreSeenDownOnce) {
@@ -69,51 +60,6 @@ TEST_F(InputTest, KeyNamesReadAsScriptsWriteThem) {
         ASSERT_TRUE(keyFromName(keyName(static_cast<Key>(i)), k)) << i;
         EXPECT_EQ(static_cast<int>(k), i);
     }
-}
-
-TEST_F(InputTest, WindowEventsBecomeKeysPointerAndTouches) {
-    engine.service<Device>().setScreenSize(800, 600);
-    EXPECT_TRUE(input.handleSdlEvent(keyEvent(SDL_KEYDOWN, SDLK_AC_BACK)));
-    EXPECT_TRUE(input.handleSdlEvent(keyEvent(SDL_KEYDOWN, SDLK_F10)));
-    EXPECT_FALSE(input.handleSdlEvent(keyEvent(SDL_KEYDOWN, SDLK_LSHIFT)));
-
-    SDL_Event fromTouch{};
-    fromTouch.type = SDL_MOUSEBUTTONDOWN;
-    fromTouch.button.which = SDL_TOUCH_MOUSEID;
-    fromTouch.button.button = SDL_BUTTON_LEFT;
-    EXPECT_FALSE(input.handleSdlEvent(fromTouch)) << "SDL's mouse copy of a touch would count twice";
-
-    SDL_Event finger{};
-    finger.type = SDL_FINGERDOWN;
-    finger.tfinger.fingerId = 4;
-    finger.tfinger.x = 0.25f;
-    finger.tfinger.y = 0.25f; // from the top
-    EXPECT_TRUE(input.handleSdlEvent(finger));
-    frames(1);
-    EXPECT_TRUE(input.keyHeld(Key::Escape));
-    EXPECT_TRUE(input.keyHeld(Key::F10));
-    ASSERT_EQ(input.touches().size(), 1u);
-    EXPECT_EQ(input.touches()[0].position, glm::vec2(200, 450)) << "origin at the lower-left";
-    EXPECT_TRUE(input.pointerPressed()) << "the first finger drives the pointer";
-    EXPECT_EQ(input.pointerPosition(), glm::vec2(200, 450));
-
-    EXPECT_TRUE(input.handleSdlEvent(keyEvent(SDL_KEYDOWN, SDLK_F10, 1)));
-    finger.type = SDL_FINGERUP;
-    EXPECT_TRUE(input.handleSdlEvent(finger));
-    SDL_Event mouse{};
-    mouse.type = SDL_MOUSEMOTION;
-    mouse.motion.x = 10;
-    mouse.motion.y = 100;
-    EXPECT_TRUE(input.handleSdlEvent(mouse));
-    frames(1);
-    EXPECT_TRUE(input.touches().empty());
-    EXPECT_FALSE(input.pointerPressed());
-    EXPECT_EQ(input.pointerPosition(), glm::vec2(10, 500));
-    EXPECT_TRUE(input.keyHeld(Key::F10)) << "a key repeat is not a new press";
-
-    SDL_Event other{};
-    other.type = SDL_WINDOWEVENT;
-    EXPECT_FALSE(input.handleSdlEvent(other));
 }
 
 TEST_F(InputTest, TouchesMoveThroughTheirPhases) {

@@ -1,0 +1,151 @@
+#include "apps/Play.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+
+#include "platform/audio/Audio.h"
+#include "platform/audio/openal/OpenAlAudioBackend.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scenario/ScenarioRunner.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/StoredSettings.h"
+#include "platform/window/WindowPresenter.h"
+
+// The stored setting that keeps the chosen quality: 0 low, 1 high.
+static constexpr const char* kQualityKey = "RenderQuality";
+
+bool playOptionTakesValue(const std::string& name) {
+    return name == "--size" || name == "--quality" || name == "--fps" || name == "--frames";
+}
+
+bool readPlayOption(const std::string& name, const std::string* value, PlayOptions& o, std::string& error) {
+    if (name == "--fullscreen") {
+        o.window.fullscreen = true;
+        return true;
+    }
+    if (!playOptionTakesValue(name)) return false;
+    const std::string& v = *value;
+    if (name == "--size") {
+        const std::size_t x = v.find('x');
+        const std::string w = x == std::string::npos ? "" : v.substr(0, x),
+                          h = x == std::string::npos ? "" : v.substr(x + 1);
+        if (!ScenarioRunner::isInteger(w) || !ScenarioRunner::isInteger(h) || std::atoi(w.c_str()) < 64 ||
+            std::atoi(h.c_str()) < 64 || std::atoi(w.c_str()) > 16384 || std::atoi(h.c_str()) > 16384) {
+            error = fmt::format(
+                "--size wants WIDTHxHEIGHT in pixels (64 to 16384 each), as in 1280x720, not \"{}\"", v);
+            return true;
+        }
+        o.window.width = std::atoi(w.c_str());
+        o.window.height = std::atoi(h.c_str());
+    } else if (name == "--quality") {
+        if (v != "low" && v != "high") error = fmt::format("--quality is low or high, not \"{}\"", v);
+        o.quality = v;
+    } else if (name == "--fps") {
+        if (v != "30" && v != "60") error = fmt::format("--fps is 30 or 60, not \"{}\"", v);
+        o.fps = std::atoi(v.c_str());
+    } else if (name == "--frames") {
+        if (!ScenarioRunner::isInteger(v) || v[0] == '-' || v.size() > 9)
+            error = fmt::format("--frames wants a whole number, not \"{}\"", v);
+        else
+            o.frames = std::atoll(v.c_str());
+    }
+    return true;
+}
+
+static std::string userDataFolder() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && *dataHome == '/') return std::string(dataHome) + "/shoreline";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/shoreline";
+    return ".";
+}
+
+/** The process's resident memory in MB (Linux; 0 where /proc is not there). */
+static double residentMegabytes() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0.0;
+    char line[256];
+    double kb = 0.0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
+static void applyQuality(Engine& engine, const PlayOptions& o) {
+    StoredSettings& store = engine.store();
+    if (!o.quality.empty()) store.setInt(kQualityKey, o.quality == "low" ? 0 : 1);
+    const bool low = store.getInt(kQualityKey, 1) == 0;
+    engine.service<WindowPresenter>().renderer()->setQuality(low ? RenderQuality::Low : RenderQuality::High);
+}
+
+bool openScenarioWindow(Engine& engine, const PlayOptions& options, std::ostream& err) {
+    WindowPresenter& screen = engine.service<WindowPresenter>();
+    std::string why;
+    if (!screen.open(options.window, why)) {
+        err << "shoreline: " << why << '\n';
+        return false;
+    }
+    applyQuality(engine, options);
+    // Watched on a real display, scripts run at their frame time; offscreen as fast as they can.
+    if (std::string(screen.window()->videoDriver()) != "offscreen") screen.setPacing(1.0f / 60.0f);
+    return true;
+}
+
+int playCommand(const std::function<std::unique_ptr<Engine>(const std::string& storePath)>& makeEngine,
+                const std::string& storePath, const PlayOptions& o, std::ostream& out, std::ostream& err) {
+    const auto started = std::chrono::steady_clock::now();
+    if (storePath != ":memory:") {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(storePath).parent_path(), ec);
+    }
+    std::unique_ptr<Engine> engine = makeEngine(storePath);
+    WindowPresenter& screen = engine->service<WindowPresenter>();
+    std::string why;
+    if (!screen.open(o.window, why)) {
+        err << "shoreline play: " << why << '\n';
+        return exitNoDisplay;
+    }
+    applyQuality(*engine, o);
+    const std::string folder = userDataFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    engine->service<Device>().setScreenshotFolder(folder);
+    std::string soundProblem;
+    // The app chooses the backends: OpenAL speakers for a player, the silent recorder when there is no
+    // device.
+    if (auto speakers = OpenAlAudioBackend::open(&soundProblem))
+        engine->service<Audio>().useBackend(std::move(speakers));
+    else
+        err << "shoreline play: no sound (" << soundProblem << "); playing silent\n";
+
+    SceneManager& scenes = engine->service<SceneManager>();
+    const std::string scene = o.scene.empty() ? "0" : o.scene;
+    std::string loadError;
+    const bool loaded = ScenarioRunner::isInteger(scene) ? scenes.load(std::atoi(scene.c_str()), &loadError)
+                                                         : scenes.load(std::string_view(scene), &loadError);
+    if (!loaded) {
+        err << fmt::format("shoreline play: scene \"{}\" does not load: {}\n", scene, loadError);
+        return 2;
+    }
+    engine->runFrame(1.0f / static_cast<float>(o.fps));
+    const auto firstFrame = std::chrono::steady_clock::now();
+    out << fmt::format("shoreline play: {} at {}x{} ({}), first frame after {:.0f} ms\n",
+                       engine->activeScene().name(), engine->service<Device>().screenWidth(),
+                       engine->service<Device>().screenHeight(), screen.window()->glVersion(),
+                       std::chrono::duration<double, std::milli>(firstFrame - started).count())
+        << std::flush;
+    WindowLoopOptions loop;
+    loop.fps = o.fps;
+    loop.maxFrames = o.frames > 0 ? o.frames - 1 : 0;
+    if (o.frames != 1) runWindowLoop(*engine, loop);
+    if (o.frames > 0)
+        out << fmt::format("shoreline play: resident memory {:.1f} MB after {} frames\n", residentMegabytes(),
+                           o.frames);
+    engine->shutdown(); // ends the scenes and commits the store
+    return 0;
+}

@@ -1,0 +1,221 @@
+// Drawing costs on Mesa's llvmpipe at 1280 x 720 offscreen (SDL_VIDEODRIVER=offscreen is set here):
+//
+//   BM_HeadlessLevelFrame  the same frame without a window: what the game's own frame allocates
+//   BM_DrawnLevelFrame     one frame of the test level with the car, a heightfield terrain, 200 boxes in
+//                          four materials, the sea and the HUD: the engine's frame and its drawing, waited
+//                          for until the GPU is done; counters: the median frame in ms, draw calls, renderers
+//                          drawn, and heap allocations per frame once steady
+//   BM_ColdStartToMenu     `shoreline play --frames 30` started as its own process: the time to the first
+//                          drawn frame of the main menu (from the spawn to its line saying so; also as the
+//                          command measures it from its own start), and its resident memory at the menu
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include "game/register.h"
+#include "platform/device/Device.h"
+#include "platform/physics/TerrainCollider.h"
+#include "platform/render/MaterialLibrary.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/window/WindowPresenter.h"
+#include "tests/support/TestEngine.h"
+
+extern char** environ;
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Every heap allocation of the process is counted, so that a steady frame can be checked for none.
+static std::atomic<long long> allocations{0};
+void* operator new(std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+static void addLevelDressing(Engine& engine) {
+    MaterialLibrary& materials = engine.service<MaterialLibrary>();
+    // A rolling heightfield of 129 x 129 samples beside the track.
+    SceneObject& terrain = engine.createObject("Terrain");
+    terrain.transform.setPosition({-200, -2, 60});
+    TerrainCollider& field = terrain.add<TerrainCollider>();
+    field.columns = 129;
+    field.size = {400, 12, 300};
+    for (int z = 0; z < 129; ++z)
+        for (int x = 0; x < 129; ++x)
+            field.heights.push_back(0.5f + 0.25f * std::sin(x * 0.15f) * std::cos(z * 0.11f));
+    MeshRenderer& ground = terrain.add<MeshRenderer>();
+    ground.mesh = MeshKind::Heightfield;
+    ground.setSharedMaterial(materials.find("Grass"));
+    // 200 boxes in four materials, spread over the ground.
+    const char* kinds[] = {"Wood", "Rock", "Road", "RedMarker"};
+    for (int i = 0; i < 200; ++i) {
+        SceneObject& box = engine.createObject("Box" + std::to_string(i));
+        box.transform.setPosition({(i % 20) * 6.0f - 60.0f, 1.0f, 20.0f + (i / 20) * 8.0f});
+        MeshRenderer& r = box.add<MeshRenderer>();
+        r.size = {2, 2, 2};
+        r.setSharedMaterial(materials.find(kinds[i % 4]));
+    }
+    SceneObject& sea = engine.createObject("Sea");
+    sea.transform.setPosition({0, -1, 300});
+    MeshRenderer& water = sea.add<MeshRenderer>();
+    water.mesh = MeshKind::Plane;
+    water.size = {2000, 1, 2000};
+    water.setSharedMaterial(materials.find("Sea"));
+}
+
+static void BM_HeadlessLevelFrame(benchmark::State& state) {
+    TestEngine engine;
+    registerGame(engine.registry);
+    engine.service<SceneManager>().load(1);
+    addLevelDressing(engine);
+    for (int i = 0; i < 60; ++i)
+        engine.runFrame(1.0f / 60);
+    long long allocated = 0, frames = 0;
+    for (auto _ : state) {
+        const long long before = allocations.load();
+        engine.runFrame(1.0f / 60);
+        allocated += allocations.load() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocated) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_HeadlessLevelFrame)->Unit(benchmark::kMillisecond);
+
+static void BM_DrawnLevelFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    TestEngine engine;
+    registerGame(engine.registry);
+    WindowPresenter& screen = engine.service<WindowPresenter>();
+    std::string why;
+    if (!screen.open(WindowOptions{}, why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    screen.renderer()->setQuality(state.range(0) ? RenderQuality::High : RenderQuality::Low);
+    engine.service<SceneManager>().load(1);
+    addLevelDressing(engine);
+    for (int i = 0; i < 60; ++i)
+        engine.runFrame(1.0f / 60);
+    glFinish();
+    std::vector<double> ms;
+    ms.reserve(100000);
+    long long allocated = 0, frames = 0;
+    for (auto _ : state) {
+        const long long before = allocations.load();
+        const auto start = std::chrono::steady_clock::now();
+        engine.runFrame(1.0f / 60);
+        glFinish();
+        const auto end = std::chrono::steady_clock::now();
+        allocated += allocations.load() - before;
+        ++frames;
+        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    std::string why2;
+    engine.service<Device>().captureFrame("render_bench_level",
+                                          why2); // a look at what was measured, in the working folder
+    std::sort(ms.begin(), ms.end());
+    const RenderStats& stats = screen.renderer()->stats();
+    state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["scene_draws"] = stats.sceneDraws;
+    state.counters["shadow_draws"] = stats.shadowDraws;
+    state.counters["ui_draws"] = stats.uiDraws;
+    state.counters["renderers_drawn"] = stats.items;
+    state.counters["culled"] = stats.culled;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocated) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_DrawnLevelFrame)->ArgName("high")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+static void BM_ColdStartToMenu(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    std::vector<double> first, inProcess, rss;
+    for (auto _ : state) {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        std::string binary = SHORELINE_BINARY;
+        std::vector<std::string> words = {binary, "--store", ":memory:", "play", "--frames", "30"};
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        const auto started = std::chrono::steady_clock::now();
+        const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeFds[1]);
+        std::string text;
+        std::array<char, 512> buf;
+        double seen = -1.0; // from the spawn to the line that follows the first drawn frame
+        for (ssize_t n; (n = read(pipeFds[0], buf.data(), buf.size())) > 0;) {
+            text.append(buf.data(), static_cast<std::size_t>(n));
+            if (seen < 0.0 && text.find("first frame after ") != std::string::npos)
+                seen = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                           .count();
+        }
+        close(pipeFds[0]);
+        int status = 0;
+        if (spawned == 0) waitpid(pid, &status, 0);
+        double ms = 0, mb = 0;
+        const std::size_t at = text.find("first frame after ");
+        const std::size_t mem = text.find("resident memory ");
+        if (spawned != 0 || status != 0 || at == std::string::npos || mem == std::string::npos) {
+            state.SkipWithError(("shoreline play failed: " + text).c_str());
+            return;
+        }
+        std::sscanf(text.c_str() + at, "first frame after %lf ms", &ms);
+        std::sscanf(text.c_str() + mem, "resident memory %lf MB", &mb);
+        first.push_back(seen);
+        inProcess.push_back(ms);
+        rss.push_back(mb);
+    }
+    std::sort(first.begin(), first.end());
+    std::sort(inProcess.begin(), inProcess.end());
+    std::sort(rss.begin(), rss.end());
+    state.counters["first_menu_frame_ms"] = first[first.size() / 2];
+    state.counters["first_frame_in_process_ms"] = inProcess[inProcess.size() / 2];
+    state.counters["rss_at_menu_MB"] = rss[rss.size() / 2];
+}
+BENCHMARK(BM_ColdStartToMenu)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+BENCHMARK_MAIN();

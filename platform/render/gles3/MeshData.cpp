@@ -1,0 +1,170 @@
+#include "platform/render/gles3/MeshData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+
+void MeshData::bounds(glm::vec3& centre, float& radius) const {
+    if (vertices.empty()) {
+        centre = glm::vec3(0.0f);
+        radius = 0.0f;
+        return;
+    }
+    glm::vec3 lo = vertices[0].position, hi = lo;
+    for (const MeshVertex& v : vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    centre = (lo + hi) * 0.5f;
+    radius = 0.0f;
+    for (const MeshVertex& v : vertices)
+        radius = std::max(radius, glm::length(v.position - centre));
+}
+
+namespace {
+void addQuad(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
+    const auto base = static_cast<std::uint32_t>(m.vertices.size());
+    const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const glm::vec3 ps[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i) {
+        MeshVertex v;
+        v.position = ps[i];
+        v.normal = n;
+        v.uv = uvs[i];
+        m.vertices.push_back(v);
+    }
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        m.indices.push_back(base + i);
+}
+constexpr float kPi = 3.14159265358979f;
+} // namespace
+
+MeshData makeBox() {
+    MeshData m;
+    const float h = 0.5f;
+    // Each face counter-clockwise seen from outside.
+    addQuad(m, {h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});
+    addQuad(m, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h}, {-1, 0, 0});
+    addQuad(m, {-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}, {0, 1, 0});
+    addQuad(m, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {0, -1, 0});
+    addQuad(m, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, {0, 0, 1});
+    addQuad(m, {h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {0, 0, -1});
+    return m;
+}
+
+MeshData makeSphere(int segments, int rings) {
+    MeshData m;
+    for (int r = 0; r <= rings; ++r) {
+        const float phi = kPi * static_cast<float>(r) / static_cast<float>(rings);
+        for (int s = 0; s <= segments; ++s) {
+            const float theta = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            MeshVertex v;
+            v.normal = {std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            v.position = v.normal * 0.5f;
+            v.uv = {static_cast<float>(s) / static_cast<float>(segments),
+                    static_cast<float>(r) / static_cast<float>(rings)};
+            m.vertices.push_back(v);
+        }
+    }
+    const auto row = static_cast<std::uint32_t>(segments + 1);
+    for (std::uint32_t r = 0; r < static_cast<std::uint32_t>(rings); ++r)
+        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+            const std::uint32_t a = r * row + s, b = a + row;
+            for (std::uint32_t i : {a, a + 1, b, a + 1, b + 1, b})
+                m.indices.push_back(i);
+        }
+    return m;
+}
+
+MeshData makeCylinder(int segments) {
+    MeshData m;
+    for (int s = 0; s <= segments; ++s) {
+        const float theta = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+        const glm::vec3 n{std::cos(theta), 0.0f, std::sin(theta)};
+        for (float y : {-0.5f, 0.5f}) {
+            MeshVertex v;
+            v.position = {n.x * 0.5f, y, n.z * 0.5f};
+            v.normal = n;
+            v.uv = {static_cast<float>(s) / static_cast<float>(segments), y + 0.5f};
+            m.vertices.push_back(v);
+        }
+    }
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+        const std::uint32_t a = s * 2;
+        for (std::uint32_t i : {a, a + 1, a + 2, a + 1, a + 3, a + 2})
+            m.indices.push_back(i);
+    }
+    for (float y : {-0.5f, 0.5f}) {
+        const auto centre = static_cast<std::uint32_t>(m.vertices.size());
+        MeshVertex c;
+        c.position = {0.0f, y, 0.0f};
+        c.normal = {0.0f, y > 0 ? 1.0f : -1.0f, 0.0f};
+        c.uv = {0.5f, 0.5f};
+        m.vertices.push_back(c);
+        for (int s = 0; s <= segments; ++s) {
+            const float theta = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            MeshVertex v = c;
+            v.position = {std::cos(theta) * 0.5f, y, std::sin(theta) * 0.5f};
+            v.uv = {0.5f + std::cos(theta) * 0.5f, 0.5f + std::sin(theta) * 0.5f};
+            m.vertices.push_back(v);
+        }
+        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+            if (y > 0)
+                for (std::uint32_t i : {centre, centre + s + 2, centre + s + 1})
+                    m.indices.push_back(i);
+            else
+                for (std::uint32_t i : {centre, centre + s + 1, centre + s + 2})
+                    m.indices.push_back(i);
+        }
+    }
+    return m;
+}
+
+MeshData makePlane(int cells) {
+    MeshData m;
+    cells = std::max(cells, 1);
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x) {
+            MeshVertex v;
+            v.uv = {static_cast<float>(x) / static_cast<float>(cells),
+                    static_cast<float>(z) / static_cast<float>(cells)};
+            v.position = {v.uv.x - 0.5f, 0.0f, v.uv.y - 0.5f};
+            m.vertices.push_back(v);
+        }
+    const auto row = static_cast<std::uint32_t>(cells + 1);
+    for (std::uint32_t z = 0; z < static_cast<std::uint32_t>(cells); ++z)
+        for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(cells); ++x) {
+            const std::uint32_t a = z * row + x, b = a + row;
+            for (std::uint32_t i : {a, b, a + 1, a + 1, b, b + 1})
+                m.indices.push_back(i);
+        }
+    return m;
+}
+
+MeshData makeHeightfield(const std::vector<float>& heights, int columns, int rows, glm::vec3 size) {
+    MeshData m;
+    if (columns < 2 || rows < 2 || heights.size() < static_cast<std::size_t>(columns) * rows) return m;
+    const float dx = size.x / static_cast<float>(columns - 1), dz = size.z / static_cast<float>(rows - 1);
+    const auto h = [&](int x, int z) {
+        x = std::clamp(x, 0, columns - 1);
+        z = std::clamp(z, 0, rows - 1);
+        return heights[static_cast<std::size_t>(z) * columns + x] * size.y;
+    };
+    for (int z = 0; z < rows; ++z)
+        for (int x = 0; x < columns; ++x) {
+            MeshVertex v;
+            v.position = {static_cast<float>(x) * dx, h(x, z), static_cast<float>(z) * dz};
+            v.normal = glm::normalize(glm::vec3((h(x - 1, z) - h(x + 1, z)) / (2 * dx), 1.0f,
+                                                (h(x, z - 1) - h(x, z + 1)) / (2 * dz)));
+            v.uv = {v.position.x * 0.1f, v.position.z * 0.1f};
+            m.vertices.push_back(v);
+        }
+    for (std::uint32_t z = 0; z + 1 < static_cast<std::uint32_t>(rows); ++z)
+        for (std::uint32_t x = 0; x + 1 < static_cast<std::uint32_t>(columns); ++x) {
+            const std::uint32_t a = z * static_cast<std::uint32_t>(columns) + x,
+                                b = a + static_cast<std::uint32_t>(columns);
+            for (std::uint32_t i : {a, b, a + 1, a + 1, b, b + 1})
+                m.indices.push_back(i);
+        }
+    return m;
+}

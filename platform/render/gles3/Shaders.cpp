@@ -1,0 +1,164 @@
+#include "platform/render/gles3/Shaders.h"
+
+const char* const kSceneVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColour;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uTime;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColour;
+out vec2 vUv;
+out vec4 vLight;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 normal = normalize(transpose(inverse(mat3(model))) * aNormal);
+    vUv = aUv;
+#ifdef SEA
+    // Three travelling waves; the normal follows their slope.
+    vec2 p = world.xz;
+    float height = 0.0;
+    vec2 slope = vec2(0.0);
+    const vec3 waves[3] = vec3[3](vec3(0.8, 0.6, 37.0), vec3(-0.4, 0.9, 23.0), vec3(0.95, -0.3, 13.0));
+    const float amplitude[3] = float[3](0.35, 0.22, 0.1);
+    for (int i = 0; i < 3; ++i) {
+        vec2 d = normalize(waves[i].xy);
+        float k = 6.2831853 / waves[i].z;
+        float w = sqrt(9.81 * k);
+        float phase = dot(d, p) * k - w * uTime;
+        height += amplitude[i] * sin(phase);
+        slope += amplitude[i] * k * cos(phase) * d;
+    }
+    world.y += height;
+    normal = normalize(vec3(-slope.x, 1.0, -slope.y));
+    vUv = p * 0.02;
+#endif
+    vWorld = world.xyz;
+    vNormal = normal;
+    vColour = aColour * iColour;
+    // Looked up a little off the surface along its normal (about a shadow-map texel), against acne.
+    vLight = uLightViewProj * vec4(world.xyz + normal * 0.12, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kSceneFragmentShader = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColour;
+in vec2 vUv;
+in vec4 vLight;
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+uniform vec3 uAmbient;
+uniform vec3 uFogColour;
+uniform vec2 uFog;
+uniform vec3 uCameraPosition;
+uniform vec3 uSkyColour;
+out vec4 fragColour;
+
+float sunShadow(vec3 n) {
+    if (uShadows == 0) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // A few centimetres of the sun's depth range (see the renderer), more on surfaces turned from the sun.
+    float bias = (0.02 + 0.05 * (1.0 - max(dot(n, uSunDirection), 0.0))) / 250.0;
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.0;
+    for (int y = -1; y <= 1; y += 2)
+        for (int x = -1; x <= 1; x += 2)
+            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 0.75, p.z - bias));
+    return lit * 0.25;
+}
+
+void main() {
+    vec4 base = vColour * texture(uTexture, vUv);
+    vec3 n = normalize(vNormal);
+    float distanceToEye = distance(vWorld, uCameraPosition);
+    float fog = clamp((distanceToEye - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
+#ifdef UNLIT
+    fragColour = vec4(mix(base.rgb, uFogColour, fog), base.a);
+#else
+    float shadow = sunShadow(n);
+    float diffuse = max(dot(n, uSunDirection), 0.0);
+    vec3 colour = base.rgb * (uAmbient + uSunColour * diffuse * shadow);
+    float alpha = base.a;
+#ifdef SEA
+    vec3 toEye = normalize(uCameraPosition - vWorld);
+    float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);
+    colour = mix(colour, uSkyColour, clamp(fresnel * 0.8, 0.0, 0.8));
+    vec3 halfway = normalize(toEye + uSunDirection);
+    colour += uSunColour * pow(max(dot(n, halfway), 0.0), 120.0) * 0.8 * shadow;
+    alpha = mix(alpha, 1.0, fresnel);
+#endif
+    fragColour = vec4(mix(colour, uFogColour, fog), alpha);
+#endif
+}
+)";
+
+const char* const kShadowVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    gl_Position = uLightViewProj * model * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kShadowFragmentShader = R"(#version 300 es
+precision mediump float;
+out vec4 fragColour;
+void main() {
+    fragColour = vec4(1.0);
+}
+)";
+
+const char* const kSkyVertexShader = R"(#version 300 es
+out vec2 vNdc;
+void main() {
+    // One triangle that covers the screen, at the far plane.
+    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragmentShader = R"(#version 300 es
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInverseViewProj;
+uniform vec3 uCameraPosition;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+out vec4 fragColour;
+void main() {
+    vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
+    float up = direction.y;
+    vec3 colour = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6));
+    if (up < 0.0) colour = mix(uHorizon, uHorizon * 0.85, clamp(-up * 4.0, 0.0, 1.0));
+    float toSun = max(dot(direction, uSunDirection), 0.0);
+    colour += uSunColour * (pow(toSun, 900.0) * 2.0 + pow(toSun, 12.0) * 0.18);
+    fragColour = vec4(colour, 1.0);
+}
+)";

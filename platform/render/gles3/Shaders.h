@@ -1,0 +1,15 @@
+// The GLES 3 renderer's shader sources, `#version 300 es` only so that the same sources run on WebGL2.
+//
+//   scene   lit surfaces: vertex colour x material colour x texture, the sun (with its shadow map),
+//           ambient light and distance fog; variants: SEA (the waves move in the vertex shader, with a
+//           glint of the sun and the sky's reflection) and UNLIT (the colour as it is, still fogged)
+//   shadow  depth only, from the sun
+//   sky     one triangle over the screen: the sky's gradient and the sun's disc, behind everything
+#pragma once
+
+extern const char* const kSceneVertexShader;
+extern const char* const kSceneFragmentShader;
+extern const char* const kShadowVertexShader;
+extern const char* const kShadowFragmentShader;
+extern const char* const kSkyVertexShader;
+extern const char* const kSkyFragmentShader;

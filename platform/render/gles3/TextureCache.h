@@ -1,0 +1,52 @@
+// TextureCache: the pictures that materials and sprites name, uploaded to the GPU once and kept.
+//
+//     TextureCache textures(engine);
+//     unsigned sand = textures.material("sand");     // content/textures/sand.png
+//     unsigned face = textures.sprite("ButtonFace"); // content/sprites/ButtonFace.png
+//
+// Pictures are read through the content reader and decoded with stb_image. A picture that is named but
+// cannot be read or decoded is logged once as a warning and drawn as a visible placeholder (a magenta and
+// grey checkerboard for a sprite, a light checkerboard tinted by the material's colour for a surface), so
+// that a missing file shows on screen and the game keeps running. `white()` is a plain white texture for
+// surfaces without one.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+class Engine;
+
+class TextureCache {
+public:
+    explicit TextureCache(Engine& engine);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    unsigned white() const { return white_; }
+    unsigned placeholder() const { return placeholder_; }
+    /** The texture of a material's `texture` name; white() for an empty name. */
+    unsigned material(std::string_view name);
+    /** The texture of a sprite's picture. */
+    unsigned sprite(std::string_view name);
+    /** Uploads RGBA pixels (top row first) as a mip-mapped, repeating texture. */
+    static unsigned upload(const unsigned char* rgba, int width, int height, bool repeat);
+    /**
+     * Uploads the levels of the currently bound texture from `pixels` (`channels` bytes each, 1 or 4), each
+     * level a 2 x 2 average of the one before, made here rather than by glGenerateMipmap: the software
+     * driver builds a whole drawing pipeline for that, which costs more memory than the pictures.
+     */
+    static void uploadLevels(const unsigned char* pixels, int width, int height, int channels);
+
+private:
+    unsigned load(std::string_view folder, std::string_view name,
+                  std::map<std::string, unsigned, std::less<>>& cache, bool repeat, unsigned missing);
+
+    Engine& engine_;
+    unsigned white_ = 0;
+    unsigned placeholder_ = 0;
+    unsigned softPlaceholder_ = 0;
+    std::map<std::string, unsigned, std::less<>> materials_;
+    std::map<std::string, unsigned, std::less<>> sprites_;
+};

@@ -1,0 +1,89 @@
+// The window's event path end to end, offscreen: SDL events pushed into the queue reach the game as a
+// player's would.
+#include "tests/support/TestEngine.h"
+#include "flow/GamePlayControl.h"
+#include "game/register.h"
+#include "platform/device/Device.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/window/WindowPresenter.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+struct WindowTest : ::testing::Test {
+    TestEngine engine;
+    WindowPresenter* screen = nullptr;
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        registerGame(engine.registry);
+        screen = &engine.service<WindowPresenter>();
+        std::string why;
+        ASSERT_TRUE(screen->open(WindowOptions{}, why)) << why;
+        ASSERT_TRUE(engine.service<SceneManager>().load(1));
+        frames(3);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.runFrame(1.0f / 60);
+    }
+    void windowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        SDL_PushEvent(&e);
+    }
+    void mouse(Uint32 type, glm::vec2 screenPoint) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<int>(screenPoint.x);
+        e.button.y = 720 - static_cast<int>(screenPoint.y); // window rows run down
+        SDL_PushEvent(&e);
+    }
+};
+} // namespace
+
+TEST_F(WindowTest, TheLeftMouseButtonTapsTheGamesButtons) {
+    SceneObject* button = engine.findObject("/LevelHud/Gameplay/PauseButton");
+    ASSERT_NE(button, nullptr);
+    glm::vec3 c[4];
+    button->get<RectTransform>()->worldCorners(c);
+    const glm::vec2 centre = (glm::vec2(c[0]) + glm::vec2(c[2])) * 0.5f;
+    mouse(SDL_MOUSEBUTTONDOWN, centre);
+    frames(2);
+    mouse(SDL_MOUSEBUTTONUP, centre);
+    frames(3);
+    EXPECT_FLOAT_EQ(engine.clock.timeScale(), GamePlayControl::frozenTimeScale)
+        << "the pause button was clicked";
+}
+
+TEST_F(WindowTest, SwitchingAwayPausesTheLevelAndMinimisingStopsDrawing) {
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    frames(3);
+    EXPECT_FALSE(engine.service<Device>().focused());
+    EXPECT_FLOAT_EQ(engine.clock.timeScale(), GamePlayControl::frozenTimeScale) << "paused on focus loss";
+    const std::int64_t drawn = screen->framesDrawn();
+    frames(5);
+    EXPECT_EQ(screen->framesDrawn(), drawn) << "nothing drawn while minimised";
+    const std::int64_t ran = engine.clock.frameCount();
+    EXPECT_GT(ran, 0);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    frames(3);
+    EXPECT_GT(screen->framesDrawn(), drawn) << "drawing resumes";
+    EXPECT_TRUE(engine.service<Device>().focused());
+    EXPECT_FLOAT_EQ(engine.clock.timeScale(), GamePlayControl::frozenTimeScale) << "still on the pause panel";
+}
+
+TEST_F(WindowTest, ClosingTheWindowIsAskedForOnce) {
+    EXPECT_FALSE(screen->closeRequested());
+    windowEvent(SDL_WINDOWEVENT_CLOSE);
+    frames(1);
+    EXPECT_TRUE(screen->closeRequested());
+}
