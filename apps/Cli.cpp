@@ -16,11 +16,13 @@
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
 #include "game/register.h"
+#include "platform/device/Device.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoreCommand.h"
 #include "platform/store/StoredSettings.h"
+#include "platform/window/WindowPresenter.h"
 #include "progress/Progress.h"
 
 static constexpr int exitUsage = 2;
@@ -232,10 +234,35 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
     return 0;
 }
 
+/**
+ * The playtest's pictures: for each one a window is opened offscreen on the level's engine, one frame is
+ * drawn and read back into DIR/NAME.png, and the window is closed again, so that the rest of the run stays
+ * headless and fast.
+ */
+static bool captureLevelFrame(const CliOptions& o, Engine& engine, const std::string& name,
+                              std::string& why) {
+    WindowPresenter& screen = engine.service<WindowPresenter>();
+    WindowOptions window = o.play.window;
+    window.vsync = false;
+    window.resizable = false;
+    if (!screen.open(window, why)) return false;
+    Device& device = engine.service<Device>();
+    device.setCaptureFolder(o.captureDir);
+    engine.runFrame(1.0f / 60.0f);
+    const bool written = device.captureFrame(name, why);
+    screen.close();
+    return written;
+}
+
 static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
     if (!o.captureDir.empty()) {
-        err << "shoreline playtest: --capture needs the windowed renderer, which this build does not have\n";
-        return exitUsage;
+        std::error_code ec;
+        std::filesystem::create_directories(o.captureDir, ec);
+        if (!std::filesystem::is_directory(o.captureDir)) {
+            err << fmt::format("shoreline playtest: cannot make the capture folder {}\n", o.captureDir);
+            return 1;
+        }
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 0); // pictures are drawn offscreen unless told otherwise
     }
     std::vector<int> levels;
     {
@@ -261,12 +288,20 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
     PlaytestOptions options;
     options.makeEngine = [&o] { return makeEngine(o, ":memory:"); };
     if (o.verbose) options.trace = &out;
+    if (!o.captureDir.empty())
+        options.capture = [&o](Engine& engine, const std::string& name, std::string& why) {
+            return captureLevelFrame(o, engine, name, why);
+        };
     const auto start = std::chrono::steady_clock::now();
     int cleared = 0;
     PlaytestResult slowestLoad, busiest;
     for (int index : levels) {
         const PlaytestResult r = playtestLevel(options, index);
         out << describePlaytest(r) << '\n' << std::flush;
+        if (!r.captureError.empty()) {
+            err << fmt::format("shoreline playtest: no picture of {}: {}\n", r.sceneName, r.captureError);
+            return exitNoDisplay;
+        }
         if (r.cleared) ++cleared;
         if (r.loadSeconds > slowestLoad.loadSeconds) slowestLoad = r;
         if (r.frames > 0 &&

@@ -177,6 +177,22 @@ void playLoadedLevel(Engine& engine, const PlaytestOptions& options, PlaytestRes
         return;
     }
 
+    auto capture = [&](const char* moment) {
+        if (!options.capture || !r.captureError.empty()) return;
+        const std::string name = fmt::format("{}-{}", engine.activeScene().name(), moment);
+        std::string why;
+        if (options.capture(engine, name, why))
+            r.captures.push_back(name);
+        else
+            r.captureError = why;
+    };
+    // The follow camera settles behind the vehicle in its first half second.
+    if (options.capture) {
+        for (int i = 0; i < static_cast<int>(0.5f / dt); ++i)
+            frame();
+        capture("start");
+    }
+
     Pilot pilot(engine, *setup->vehicle());
     if (!pilot.drivable()) {
         r.failure = "the player's vehicle has neither a vehicle controller nor a water vehicle";
@@ -238,6 +254,7 @@ void playLoadedLevel(Engine& engine, const PlaytestOptions& options, PlaytestRes
         r.failure =
             fmt::format("not cleared within {:.0f} s of game time (heading for {})", limit, lastGoalPath);
     }
+    if (r.cleared) capture("clear");
     // The level-clear routine pays and records progress a second later; let it run like a player would see.
     if (r.cleared)
         for (int i = 0; i < static_cast<int>(1.2f / dt); ++i)

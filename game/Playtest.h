@@ -29,8 +29,12 @@ struct PlaytestOptions {
     float untimedLimit = 180.0f;
     /** Game seconds without any goal after which a level counts as stuck. */
     float noGoalLimit = 10.0f;
-    /** When set, PNG captures of each level's start and clear go into this folder (needs a renderer). */
-    std::string captureDir;
+    /**
+     * When set, called at each level's start (its vehicle placed, the camera behind it) and at its clear
+     * (the level-clear flag up, the vehicle at its last goal) with the name of the picture to take,
+     * "LevelN-start" or "LevelN-clear"; it may run a frame to draw it. False with the reason in `error`.
+     */
+    std::function<bool(Engine& engine, const std::string& name, std::string& error)> capture;
     /** When set, the vehicle's place twice a second and the goal it heads for. */
     std::ostream* trace = nullptr;
 };
@@ -53,6 +57,9 @@ struct PlaytestResult {
     std::vector<std::string> goals;
     /** Why the level was not cleared; empty when it was. */
     std::string failure;
+    /** Pictures taken through PlaytestOptions::capture, and why one could not be. */
+    std::vector<std::string> captures;
+    std::string captureError;
     /** Wall-clock seconds the level took to load and to play. */
     double loadSeconds = 0.0;
     double playSeconds = 0.0;

@@ -48,7 +48,6 @@ TEST(CliTest, MalformedCommandLinesTouchNoFile) {
         {{"--store", "@", "--bogus", "store", "list"}},
         {{"--store", "@", "playtest", "43"}},
         {{"--store", "@", "playtest", "Nowhere"}},
-        {{"--store", "@", "--capture", "@", "playtest", "1"}},
     };
     for (const Case& c : cases) {
         StoreTestFolder folder;
@@ -99,4 +98,16 @@ TEST(CliTest, PlaytestSaysWhichLevelsAreClearedAndFailsWhenOneIsNot) {
 
     const ChildOutcome first = shoreline({"--content", content.string(), "playtest", "1"}, "");
     EXPECT_TRUE(first.exitedWith(0)) << first.describe();
+}
+
+TEST(CliTest, PlaytestCapturesEachLevelsStartAndClear) {
+    StoreTestFolder folder;
+    const std::string shots = folder.file("shots");
+    const ChildOutcome run = shoreline({"--size", "320x180", "--capture", shots, "playtest", "20"}, "");
+    ASSERT_TRUE(run.exitedWith(0)) << run.describe();
+    for (const char* name : {"Level20-start.png", "Level20-clear.png"}) {
+        const fs::path shot = fs::path(shots) / name;
+        ASSERT_TRUE(fs::exists(shot)) << name;
+        EXPECT_GT(fs::file_size(shot), 2000u) << name << ": a picture, not an empty frame";
+    }
 }

@@ -46,7 +46,7 @@ TEST(LevelCheckTest, EachBrokenRuleIsOneLine) {
              childObject(rootObject(l, "Level"), "Course")["children"][1]["transform"]["position"] = {20, 1,
                                                                                                       40};
          },
-         "/Level/Course/CP1: goal: /BeachIsland/Tile 4 under it at 0.0, not water deeper than the craft's "
+         "/Level/Course/CP1: goal: /BeachIsland/Tile 4 under it at 1.0, not water deeper than the craft's "
          "minY"},
         {"a jet-ski course across the island", 15,
          [](nlohmann::json& l) {

@@ -100,7 +100,7 @@ TERRAIN_LOW = -8.0    # lowest height a tile stores
 TERRAIN_RANGE = 20.0  # the span of 0 ... 1 in a sample
 ISLAND = (-150.0, 330.0, 30.0)  # the offshore island: centre x, z and the radius of its dry top
 TILES_X = [-200.0, 0.0]
-TILES_Z = [-200.0, 0.0, 200.0]
+TILES_Z = [-290.0, -90.0, 110.0]  # hills, beach, sea floor: one material each
 
 
 def smooth(a, b, t):
@@ -109,14 +109,17 @@ def smooth(a, b, t):
     return a + (b - a) * t
 
 
+LAND = 1.0  # the beach stands this far above the sea
+
+
 def height(x, z):
     # The land: flat sand from the shore to z = -90, then grass rising into rock hills in the south.
     if z > 80.0:
-        h = smooth(0.0, -6.0, (z - 80.0) / 35.0)
+        h = smooth(LAND, -6.0, (z - 80.0) / 35.0)
     elif z > -90.0:
-        h = 0.0
+        h = LAND
     else:
-        h = smooth(0.0, 9.0, (-90.0 - z) / 100.0) * (0.8 + 0.2 * math.cos(x / 23.0))
+        h = LAND + smooth(0.0, 9.0, (-90.0 - z) / 100.0) * (0.8 + 0.2 * math.cos(x / 23.0))
     # The offshore island: a sandy mound out of the sea.
     cx, cz, r = ISLAND
     d = math.hypot(x - cx, z - cz)
@@ -153,14 +156,14 @@ def terrain_tiles():
                     row.append(int(round((h - TERRAIN_LOW) / TERRAIN_RANGE * 65535)))
                 rows.append(row)
             name = "beach_tile_%02d" % n
-            emit("meshes/terrain/%s.png" % name, png16(TILE_SAMPLES, rows))
+            emit("heightfields/%s.png" % name, png16(TILE_SAMPLES, rows))
             material = "Sand" if tz > -100 else "Grass"
             lods = [obj("%s %d" % (lod, n), comps=[
                 comp("MeshRenderer", mesh="heightfield", meshName=name, size=[TILE, TERRAIN_RANGE, TILE],
                      material=material),
                 comp("TerrainLOD", DistanceLOD1=250, DistanceLOD2=500)]) for lod in ("High", "Medium", "Low")]
             tiles.append(obj("Tile %d" % n, pos=[tx, TERRAIN_LOW, tz], tag="Terrain", comps=[
-                comp("TerrainCollider", heightsFile="meshes/terrain/%s.png" % name,
+                comp("TerrainCollider", heightsFile="heightfields/%s.png" % name,
                      size=[TILE, TERRAIN_RANGE, TILE])], children=lods))
     # The island offshore, one more tile around it.
     cx, cz, r = ISLAND
@@ -169,9 +172,9 @@ def terrain_tiles():
     step = 120.0 / (samples - 1)
     rows = [[int(round((height(tx + i * step, tz + j * step) - TERRAIN_LOW) / TERRAIN_RANGE * 65535))
              for i in range(samples)] for j in range(samples)]
-    emit("meshes/terrain/island_tile.png", png16(samples, rows))
+    emit("heightfields/island_tile.png", png16(samples, rows))
     tiles.append(obj("Island", pos=[tx, TERRAIN_LOW, tz], tag="Terrain", comps=[
-        comp("TerrainCollider", heightsFile="meshes/terrain/island_tile.png", size=[120.0, TERRAIN_RANGE, 120.0]),
+        comp("TerrainCollider", heightsFile="heightfields/island_tile.png", size=[120.0, TERRAIN_RANGE, 120.0]),
         comp("MeshRenderer", mesh="heightfield", meshName="island_tile", size=[120.0, TERRAIN_RANGE, 120.0],
              material="Sand")]))
     return tiles
@@ -208,7 +211,7 @@ def prop_prefabs():
     emit("prefabs/world/Pier.json", {"objects": [obj("Pier", children=[
         # The deck is ground: a vehicle may roll onto it.
         obj("Deck", pos=[0, 0.3, 0], tag="Terrain", comps=box([6, 0.4, 50], "Wood"))] + [
-        obj("Post%d" % i, pos=[s * 2.7, -1.5, -22 + i // 2 * 11], comps=[mesh("cylinder", [0.4, 4, 0.4], "Wood")])
+        obj("Post%d" % i, pos=[s * 2.7, -3, -22 + i // 2 * 11], comps=[mesh("cylinder", [0.4, 7, 0.4], "Wood")])
         for i, s in ((i, -1 if i % 2 else 1) for i in range(10))])]})
     emit("prefabs/world/ParkingLot.json", {"objects": [obj("ParkingLot", children=[
         obj("Asphalt", pos=[0, 0.02, 0], comps=[mesh("plane", [40, 1, 16], "Road", shadows=False)])] + [
@@ -299,8 +302,9 @@ def world_prefab():
     children = terrain_tiles()
     children.append({"prefab": "prefabs/levels/Sea.json"})
     for prefab, name, x, z, heading, r in PROPS:
+        y = LAND if prefab == "Pier" else max(SEA_LEVEL, height(x, z))  # the pier runs out at the beach's height
         children.append({"prefab": "prefabs/world/%s.json" % prefab, "name": name,
-                         "transform": {"position": [x, height(x, z), z], "rotation": [0, heading, 0]}})
+                         "transform": {"position": [x, y, z], "rotation": [0, heading, 0]}})
         if r:
             FOOTPRINTS.append((x, z, r, name))
     for i, (x, z) in enumerate(PALMS):
@@ -309,7 +313,7 @@ def world_prefab():
         FOOTPRINTS.append((x, z, 1.5, "Palm%d" % (i + 1)))
     for i, (x, z, heading) in enumerate(CROWDS):
         children.append({"prefab": "prefabs/world/Crowd.json", "name": "Crowd%d" % (i + 1),
-                         "transform": {"position": [x, 0, z], "rotation": [0, heading, 0]}})
+                         "transform": {"position": [x, height(x, z), z], "rotation": [0, heading, 0]}})
         FOOTPRINTS.append((x, z, 5, "Crowd%d" % (i + 1)))
     # The edge of the play area: crossing it stops the vehicle and the camera.
     # It lies inside the terrain tiles, so that a vehicle meets it before the ground ends.
@@ -795,7 +799,7 @@ def level_scene(i, spec):
         level_children.append({"prefab": "prefabs/world/Fire.json", "name": "Fire",
                                "transform": {"position": [fire_at[0], height(*fire_at), fire_at[1]]}})
         if fire == "campfire":
-            level_children.append(obj("Camp", pos=[fx, 0, fz + 8], children=[
+            level_children.append(obj("Camp", pos=[fx, height(fx, fz + 8), fz + 8], children=[
                 {"prefab": "prefabs/world/Hut.json", "name": "Tent", "transform": {"scale": [0.7, 0.6, 0.7]}}]))
     objects = [{"prefab": "prefabs/world/BeachIsland.json"}]
     if spec.get("rain"):
@@ -860,7 +864,7 @@ def free_roam(name, material, hills, seed):
             h = hills * (0.5 + 0.5 * math.sin(6.0 * x + seed) * math.cos(5.0 * z + seed)) * min(1.0, d * 2.5)
             row.append(int(round(min(1.0, max(0.0, h / 20.0)) * 65535)))
         rows.append(row)
-    emit("meshes/terrain/%s.png" % name.lower(), png16(samples, rows))
+    emit("heightfields/%s.png" % name.lower(), png16(samples, rows))
     dressing = []
     for k in range(12):
         a = seed + k * 2.1
@@ -877,7 +881,7 @@ def free_roam(name, material, hills, seed):
          "overrides": {"Ground": {"active": False}},
          "children": [
              obj("Hills", pos=[-200, 0, -200], tag="Terrain", comps=[
-                 comp("TerrainCollider", heightsFile="meshes/terrain/%s.png" % name.lower(), size=[400, 20, 400]),
+                 comp("TerrainCollider", heightsFile="heightfields/%s.png" % name.lower(), size=[400, 20, 400]),
                  comp("MeshRenderer", mesh="heightfield", meshName=name.lower(), size=[400, 20, 400],
                       material=material)])] + dressing}]}
 
