@@ -246,7 +246,7 @@ def prop_prefabs():
         {"prefab": "prefabs/missions/CrowdIdle.json", "name": "Watcher", "transform": {"position": [-2, 0, 1]}},
         {"prefab": "prefabs/world/Bench.json", "name": "Bench", "transform": {"position": [2.5, 0, -1]}},
         {"prefab": "prefabs/missions/CrowdBench.json", "name": "Sitter", "transform": {"position": [2.5, 0, -0.9]}}])]})
-    emit("prefabs/world/Rain.json", {"objects": [obj("Rain", pos=[0, 25, 0], comps=[
+    emit("prefabs/world/Rain.json", {"objects": [obj("Rain", comps=[
         comp("ParticleEffect", rate=400, lifetime=1.6, speed=16, size=0.08, startColour=[0.8, 0.85, 1, 0.6],
              endColour=[0.8, 0.85, 1, 0.2], worldSpace=False, maxParticles=800)])]})
     emit("prefabs/world/Fire.json", {"objects": [obj("Fire", children=[
@@ -802,11 +802,11 @@ def level_scene(i, spec):
             level_children.append(obj("Camp", pos=[fx, height(fx, fz + 8), fz + 8], children=[
                 {"prefab": "prefabs/world/Hut.json", "name": "Tent", "transform": {"scale": [0.7, 0.6, 0.7]}}]))
     objects = [{"prefab": "prefabs/world/BeachIsland.json"}]
-    if spec.get("rain"):
-        objects.append({"prefab": "prefabs/world/Rain.json", "transform": {"position": [sx, 25, sz]}})
+    # Rain falls round the follow camera, wherever the vehicle goes.
+    rain = [{"prefab": "prefabs/world/Rain.json", "transform": {"position": [0, 14, 12]}}] if spec.get("rain") else None
     objects += [
         obj("Level", children=level_children),
-        obj("Camera", pos=[sx, 4, sz - 8], comps=[comp("Camera", isMain=True), comp("VehicleCamera")]),
+        obj("Camera", pos=[sx, 4, sz - 8], comps=[comp("Camera", isMain=True), comp("VehicleCamera")], children=rain),
         # A water craft brings its own controls (see water_vehicle).
         {"prefab": "prefabs/vehicles/DriveControls.json"} if not water else None,
         {"prefab": "prefabs/hud/LevelHud.json", "overrides": {".": {"components": {"GamePlayControl": {
