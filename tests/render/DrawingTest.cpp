@@ -126,9 +126,9 @@ TEST_F(DrawingTest, LevelShowsTheCarWhereItStands) {
     const glm::vec3 s = camera->worldToScreenPoint(rear, {1280, 720});
     ASSERT_GT(s.z, 0.0f);
     const glm::vec3 car = p.at(static_cast<int>(s.x), static_cast<int>(s.y));
-    // The first page's car is painted red; sand and sky are not.
-    EXPECT_GT(car.r, car.b + 0.2f) << car.r << " " << car.g << " " << car.b;
-    EXPECT_GT(car.r, car.g + 0.2f) << car.r << " " << car.g << " " << car.b;
+    // The first page's model is a light neutral grey; sand and sky are not.
+    EXPECT_LT(std::fabs(car.r - car.b), 0.12f) << car.r << " " << car.g << " " << car.b;
+    EXPECT_GT(car.r, 0.3f);
     const glm::vec3 beside = p.at(static_cast<int>(s.x) + 300, static_cast<int>(s.y));
     EXPECT_GT(glm::length(car - beside), 0.1f) << "the car stands out from the ground";
     EXPECT_TRUE(bluish(p.at(640, 700))) << "sky above";

@@ -337,60 +337,60 @@ ROAD_TUNING = {
     "truck": dict(mass=4200, engineForce=11000, topSpeed=65, maxSteerAngle=34, wheelRadius=0.5, travel=35, drive="rear"),
 }
 
-# page, model file, kind, body [w, h, l], cabin [w, h, l, z offset], colour material, extra parts
+# page, model file (content/meshes/vehicles/), kind, body collider [w, h, l], cabin collider [w, h, l, z offset]
 MODELS = [
-    (0, "page01_compact", "car", [1.7, 0.6, 3.9], [1.5, 0.55, 2.0, -0.2], "PaintRed"),
-    (1, "page02_coupe", "sport", [1.8, 0.5, 4.3], [1.5, 0.45, 1.8, -0.4], "PaintYellow"),
-    (2, "page03_rescue_van", "van", [2.0, 1.1, 4.8], [1.9, 0.7, 1.4, 1.2], "PaintOrange"),
-    (3, "page04_sedan", "car", [1.8, 0.6, 4.5], [1.6, 0.55, 2.3, -0.2], "PaintBlue"),
-    (4, "page05_jet_ski", "jetski", None, None, "PaintYellow"),
-    (5, "page06_medic_van", "van", [2.0, 1.2, 5.0], [1.9, 0.7, 1.4, 1.3], "PaintWhite"),
-    (6, "page07_desert_hunter", "jeep", [1.9, 0.8, 4.2], [1.7, 0.7, 2.0, -0.3], "PaintSand"),
-    (7, "page08_roadster", "sport", [1.8, 0.45, 4.0], [1.4, 0.3, 1.0, -0.6], "PaintGreen"),
-    (8, "page09_speedboat", "speedboat", None, None, "PaintWhite"),
-    (9, "page10_estate", "car", [1.8, 0.6, 4.7], [1.6, 0.6, 2.9, -0.5], "PaintGrey"),
-    (10, "page11_desert_safari", "jeep", [2.0, 0.9, 4.5], [1.8, 0.8, 2.6, -0.4], "PaintGreen"),
-    (11, "page12_fire_truck", "truck", [2.4, 1.4, 7.0], [2.3, 0.9, 1.6, 2.4], "PaintRed"),
-    (12, "page13_patrol_boat", "patrolboat", None, None, "PaintBlue"),
-    (13, "page14_grand_tourer", "sport", [1.9, 0.55, 4.8], [1.6, 0.5, 2.2, -0.4], "PaintBlack"),
+    (0, "page01_compact", "car", [1.7, 0.6, 3.9], [1.5, 0.55, 2.0, -0.2]),
+    (1, "page02_coupe", "sport", [1.8, 0.5, 4.3], [1.5, 0.45, 1.8, -0.4]),
+    (2, "page03_rescue_van", "van", [2.0, 1.1, 4.8], [1.9, 0.7, 1.4, 1.2]),
+    (3, "page04_sedan", "car", [1.8, 0.6, 4.5], [1.6, 0.55, 2.3, -0.2]),
+    (4, "page05_jet_ski", "jetski", None, None),
+    (5, "page06_medic_van", "van", [2.0, 1.2, 5.0], [1.9, 0.7, 1.4, 1.3]),
+    (6, "page07_desert_hunter", "jeep", [1.9, 0.8, 4.2], [1.7, 0.7, 2.0, -0.3]),
+    (7, "page08_roadster", "sport", [1.8, 0.45, 4.0], [1.4, 0.3, 1.0, -0.6]),
+    (8, "page09_speedboat", "speedboat", None, None),
+    (9, "page10_estate", "car", [1.8, 0.6, 4.7], [1.6, 0.6, 2.9, -0.5]),
+    (10, "page11_desert_safari", "jeep", [2.0, 0.9, 4.5], [1.8, 0.8, 2.6, -0.4]),
+    (11, "page12_fire_truck", "truck", [2.4, 1.4, 7.0], [2.3, 0.9, 1.6, 2.4]),
+    (12, "page13_patrol_boat", "patrolboat", None, None),
+    (13, "page14_grand_tourer", "sport", [1.9, 0.55, 4.8], [1.6, 0.5, 2.2, -0.4]),
 ]
 WATER = {"jetski", "speedboat", "patrolboat"}
 VEHICLE_LENGTH = {}  # page -> length of the vehicle, for the zones that must fit it
 
 
-def road_vehicle(page, model, kind, body, cabin, paint):
+def glb_wheels(model):
+    """The wheel nodes of a vehicle's glTF model (name -> translation), from its JSON chunk."""
+    path = os.path.join(CONTENT, "meshes", "vehicles", model + ".glb")
+    data = open(path, "rb").read()
+    length = struct.unpack("<I", data[12:16])[0]
+    gltf = json.loads(data[20:20 + length])
+    return {n["name"]: n.get("translation", [0, 0, 0]) for n in gltf["nodes"] if n.get("name", "").startswith("Wheel_")}
+
+
+def road_vehicle(page, model, kind, body, cabin):
+    """The vehicle's physics is primitives (boxes for body and cabin, ray-cast wheels); what is drawn is its
+    glTF model, whose wheels the physics wheels stand on, with turning tyres over the model's own."""
     t = ROAD_TUNING[kind]
     w, h, l = body
-    r = t["wheelRadius"]
-    half_track = w / 2 - 0.1
+    model_wheels = glb_wheels(model)
+    r = round(model_wheels["Wheel_FL"][1], 3)
     axle = l / 2 - 0.75 - (0.4 if kind == "truck" else 0)
     driven_front = t["drive"] == "all"
     name = "Vehicle%02d" % (page + 1)
     wheels, wheel_objs = [], []
-    for wn, x, z, front in (("Wheel_FL", -half_track, axle, True), ("Wheel_FR", half_track, axle, True),
-                            ("Wheel_RL", -half_track, -axle, False), ("Wheel_RR", half_track, -axle, False)):
+    for wn, front in (("Wheel_FL", True), ("Wheel_FR", True), ("Wheel_RL", False), ("Wheel_RR", False)):
+        x, _, z = model_wheels[wn]
         wheels.append({"wheel": "./" + wn, "steered": front, "driven": (not front) or driven_front,
                        "handbrake": not front})
-        wheel_objs.append(obj(wn, pos=[x, r, z], children=[obj("Tyre", rot=[0, 0, 90], comps=[
-            mesh("cylinder", [2 * r, 0.28, 2 * r], "Tyre")])]))
+        wheel_objs.append(obj(wn, pos=[round(x, 3), r, round(z, 3)], children=[obj("Tyre", rot=[0, 0, 90], comps=[
+            mesh("cylinder", [2 * r + 0.03, 0.3, 2 * r + 0.03], "Tyre")])]))
+    t = dict(t, wheelRadius=r)
     body_y = r + 0.2 + h / 2
     parts = [
-        obj("Body", tag="PlayerCar", pos=[0, body_y, 0], comps=box([w, h, l], paint)),
-        obj("Cabin", tag="PlayerCar", pos=[0, body_y + h / 2 + cabin[1] / 2, cabin[3]],
-            comps=box(cabin[:3], "Glass")),
+        obj("Model", comps=[comp("MeshRenderer", mesh="named", meshName="vehicles/" + model, material="Default")]),
+        obj("Body", tag="PlayerCar", pos=[0, body_y, 0], comps=box([w, h, l], None)),
+        obj("Cabin", tag="PlayerCar", pos=[0, body_y + h / 2 + cabin[1] / 2, cabin[3]], comps=box(cabin[:3], None)),
     ]
-    if kind == "truck":
-        parts.append(obj("Ladder", tag="PlayerCar", pos=[0, body_y + h / 2 + 0.25, -0.8], rot=[-4, 0, 0],
-                         comps=[mesh("box", [0.8, 0.2, 6.0], "Concrete")]))
-        parts.append(obj("LightBar", pos=[0, body_y + h / 2 + cabin[1] + 0.1, cabin[3]],
-                         comps=[mesh("box", [1.2, 0.15, 0.3], "Lamp")]))
-    if kind == "van":
-        parts.append(obj("Stripe", pos=[0, body_y, 0], comps=[mesh("box", [w + 0.02, 0.2, l * 0.7], "Cross")]))
-    if kind == "jeep":
-        parts.append(obj("Spare", pos=[0, body_y, -l / 2 - 0.15], rot=[90, 0, 0],
-                         comps=[mesh("cylinder", [2 * r, 0.25, 2 * r], "Tyre")]))
-        parts.append(obj("RollBar", pos=[0, body_y + h / 2 + cabin[1] + 0.1, cabin[3]],
-                         comps=[mesh("box", [w, 0.1, 0.1], "Concrete")]))
     # Wheel spray (dust on land, water in the sea) from a trigger between the rear wheels.
     parts.append(obj("WheelSpray", tag="PlayerCar", pos=[0, r, -axle], comps=[
         comp("BoxCollider", isTrigger=True, size=[w, 0.4, 0.6]),
@@ -428,20 +428,14 @@ WATER_VALUES = {
 }
 
 
-def water_vehicle(page, model, kind, paint):
+def water_vehicle(page, model, kind):
     mass, min_y, speed, angle, jump, size_factor, is_boat, hull, top = WATER_VALUES[kind]
     VEHICLE_LENGTH[page] = hull[2]
-    parts = [obj("Hull", tag="PlayerCar", pos=[0, hull[1] / 2 + 0.05, 0], comps=box(hull, paint)),
-             obj("Bow", tag="PlayerCar", pos=[0, hull[1] / 2 + 0.05, hull[2] / 2 + 0.3], rot=[0, 45, 0],
-                 comps=[mesh("box", [hull[0] * 0.7, hull[1], hull[0] * 0.7], paint)])]
+    # Drawn as its glTF model; the physics is the hull's box (and a boat's cabin).
+    parts = [obj("Model", comps=[comp("MeshRenderer", mesh="named", meshName="vehicles/" + model, material="Default")]),
+             obj("Hull", tag="PlayerCar", pos=[0, hull[1] / 2 + 0.05, 0], comps=box(hull, None))]
     if is_boat:
-        parts.append(obj("Cabin", tag="PlayerCar", pos=[0, hull[1] + top[1] / 2, -0.4],
-                         comps=box(top, "Glass")))
-    else:
-        parts.append(obj("Seat", tag="PlayerCar", pos=[0, hull[1] + 0.2, -0.3],
-                         comps=[mesh("box", top, "Tyre")]))
-    if kind == "patrolboat":
-        parts.append(obj("Mast", pos=[0, hull[1] + top[1] + 1, -0.4], comps=[mesh("cylinder", [0.15, 2, 0.15], "Concrete")]))
+        parts.append(obj("Cabin", tag="PlayerCar", pos=[0, hull[1] + top[1] / 2, -0.4], comps=box(top, None)))
     parts.append(obj("Effects", comps=[comp("AudioSource", playOnAwake=False, volume=0.9)]))
     parts.append(obj("Wake", pos=[0, 0.1, -hull[2] / 2 - 0.2], comps=[
         comp("ParticleEffect", rate=30 if not is_boat else 40, lifetime=1.0, speed=2, size=0.5,
@@ -464,11 +458,11 @@ def water_vehicle(page, model, kind, paint):
 
 
 def vehicle_prefabs():
-    for page, model, kind, body, cabin, paint in MODELS:
+    for page, model, kind, body, cabin in MODELS:
         if kind in WATER:
-            v = water_vehicle(page, model, kind, paint)
+            v = water_vehicle(page, model, kind)
         else:
-            v = road_vehicle(page, model, kind, body, cabin, paint)
+            v = road_vehicle(page, model, kind, body, cabin)
         emit("prefabs/vehicles/models/%s.json" % model, {"objects": [v]})
 
 
