@@ -27,7 +27,7 @@ struct LevelBenchDriver : Behaviour {
             car->setInput(*this, in);
         } else if (auto* craft = vehicle.getInChildren<WaterVehicle>()) {
             craft->holdThrottle(1);
-            craft->steerByStick(-0.4f);
+            craft->steerByStick(1.0f); // tight circles, away from the pier beside the start
         }
     }
 };
