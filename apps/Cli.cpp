@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "apps/DemoTypes.h"
-#include "apps/Play.h"
+#include "apps/PlayOptions.h"
 #include "game/GameCommands.h"
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
@@ -190,7 +190,15 @@ static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err)
         std::unique_ptr<Engine> engine = makeEngine(o, o.store.value_or(":memory:"));
         ScenarioRunner runner(*engine);
         registerGameCommands(runner);
-        if (o.window && !openScenarioWindow(*engine, o.play, err)) return exitNoDisplay;
+        if (o.window) {
+            std::string why;
+            const PlayEntry* windowed = loadPlayModule(why);
+            if (!windowed) {
+                err << "shoreline: " << why << '\n';
+                return exitNoDisplay;
+            }
+            if (!windowed->openScenarioWindow(*engine, o.play, err)) return exitNoDisplay;
+        }
         if (o.verbose) runner.setEcho(&out);
         const int code = runner.runFile(script, err);
         if (code != ScenarioRunner::passed) return code;
@@ -355,8 +363,14 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
         }
         PlayOptions play = o.play;
         if (o.words.size() == 2) play.scene = o.words[1];
-        return playCommand([&o](const std::string& path) { return makeEngine(o, path); },
-                           o.store.value_or(StoredSettings::defaultPath()), play, out, err);
+        std::string why;
+        const PlayEntry* windowed = loadPlayModule(why);
+        if (!windowed) {
+            err << "shoreline play: " << why << '\n';
+            return exitNoDisplay;
+        }
+        return windowed->play([&o](const std::string& path) { return makeEngine(o, path); },
+                              o.store.value_or(StoredSettings::defaultPath()), play, out, err);
     }
     if (command == "run") return runCommand(o, out, err);
     if (command == "check") return checkCommand(o, out, err);

@@ -55,8 +55,24 @@ ContentFolder::Found ContentFolder::find(std::string_view relative) const {
     struct stat info {};
     if (::stat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Found::Missing;
     // A link inside the folder may point anywhere; what it reaches must still lie inside the folder.
-    const std::string top = resolved(folder_);
-    const std::string real = resolved(full);
+    // The folder itself is resolved once: its own place does not change while the game runs.
+    if (!topResolved_) {
+        top_ = resolved(folder_);
+        topResolved_ = !top_.empty();
+    }
+    const std::string& top = top_;
+    // Folders are resolved once each (a level reads dozens of files from a handful of folders); the file
+    // itself is followed only when it is a link.
+    const std::size_t slash = full.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : full.substr(0, slash);
+    auto known = resolvedFolders_.find(dir);
+    if (known == resolvedFolders_.end()) known = resolvedFolders_.emplace(dir, resolved(dir)).first;
+    struct stat own {};
+    const bool link = ::lstat(full.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+    const std::string real =
+        link || known->second.empty()
+            ? resolved(full)
+            : known->second + "/" + (slash == std::string::npos ? full : full.substr(slash + 1));
     if (top.empty() || real.size() <= top.size() || real.compare(0, top.size(), top) != 0 ||
         (top != "/" && real[top.size()] != '/'))
         return Found::Outside;

@@ -10,6 +10,7 @@
 
 #include "platform/content/ContentReader.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -31,4 +32,7 @@ private:
     Found find(std::string_view relative) const;
 
     std::string folder_;
+    mutable std::string top_; // the folder with its links followed, found on first use
+    mutable bool topResolved_ = false;
+    mutable std::map<std::string, std::string> resolvedFolders_; // a folder on disk -> with links followed
 };

@@ -242,7 +242,13 @@ private:
 } // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : EngineService(engine) {
-    configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools of contact manifolds and collision algorithms are built whole when the world is made
+    // (4,096 of each by default, megabytes touched at every scene start). A level keeps a few hundred
+    // touching pairs; beyond the pools Bullet takes memory from the heap, so a smaller pool is only a start.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    configuration_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -9,10 +9,8 @@
 #include <glm/geometric.hpp>
 
 void WaterAutopilot::describe(Describer& d) {
-    d.field("target", target);
+    Autopilot::describe(d);
     d.field("vehicle", vehicle);
-    d.field("stopRadius", stopRadius);
-    d.field("giveUpAfter", giveUpAfter);
 }
 
 void WaterAutopilot::onDisable() {

@@ -1,4 +1,7 @@
-#include "apps/Play.h"
+// The windowed part of the shoreline command, built as a module of its own (libshoreline-play.so) that
+// the executable loads when a command needs a window: the game in a window (`play`) and the window that
+// `run --window` plays its scripts in. See apps/PlayOptions.h.
+#include "apps/PlayOptions.h"
 
 #include <chrono>
 #include <cstdio>
@@ -17,44 +20,6 @@
 
 // The stored setting that keeps the chosen quality: 0 low, 1 high.
 static constexpr const char* kQualityKey = "RenderQuality";
-
-bool playOptionTakesValue(const std::string& name) {
-    return name == "--size" || name == "--quality" || name == "--fps" || name == "--frames";
-}
-
-bool readPlayOption(const std::string& name, const std::string* value, PlayOptions& o, std::string& error) {
-    if (name == "--fullscreen") {
-        o.window.fullscreen = true;
-        return true;
-    }
-    if (!playOptionTakesValue(name)) return false;
-    const std::string& v = *value;
-    if (name == "--size") {
-        const std::size_t x = v.find('x');
-        const std::string w = x == std::string::npos ? "" : v.substr(0, x),
-                          h = x == std::string::npos ? "" : v.substr(x + 1);
-        if (!ScenarioRunner::isInteger(w) || !ScenarioRunner::isInteger(h) || std::atoi(w.c_str()) < 64 ||
-            std::atoi(h.c_str()) < 64 || std::atoi(w.c_str()) > 16384 || std::atoi(h.c_str()) > 16384) {
-            error = fmt::format(
-                "--size wants WIDTHxHEIGHT in pixels (64 to 16384 each), as in 1280x720, not \"{}\"", v);
-            return true;
-        }
-        o.window.width = std::atoi(w.c_str());
-        o.window.height = std::atoi(h.c_str());
-    } else if (name == "--quality") {
-        if (v != "low" && v != "high") error = fmt::format("--quality is low or high, not \"{}\"", v);
-        o.quality = v;
-    } else if (name == "--fps") {
-        if (v != "30" && v != "60") error = fmt::format("--fps is 30 or 60, not \"{}\"", v);
-        o.fps = std::atoi(v.c_str());
-    } else if (name == "--frames") {
-        if (!ScenarioRunner::isInteger(v) || v[0] == '-' || v.size() > 9)
-            error = fmt::format("--frames wants a whole number, not \"{}\"", v);
-        else
-            o.frames = std::atoll(v.c_str());
-    }
-    return true;
-}
 
 static std::string userDataFolder() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
@@ -83,10 +48,18 @@ static void applyQuality(Engine& engine, const PlayOptions& o) {
     engine.service<WindowPresenter>().renderer()->setQuality(low ? RenderQuality::Low : RenderQuality::High);
 }
 
-bool openScenarioWindow(Engine& engine, const PlayOptions& options, std::ostream& err) {
+static WindowOptions windowOptions(const PlayOptions& o) {
+    WindowOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    w.fullscreen = o.fullscreen;
+    return w;
+}
+
+static bool openScenarioWindow(Engine& engine, const PlayOptions& options, std::ostream& err) {
     WindowPresenter& screen = engine.service<WindowPresenter>();
     std::string why;
-    if (!screen.open(options.window, why)) {
+    if (!screen.open(windowOptions(options), why)) {
         err << "shoreline: " << why << '\n';
         return false;
     }
@@ -96,8 +69,8 @@ bool openScenarioWindow(Engine& engine, const PlayOptions& options, std::ostream
     return true;
 }
 
-int playCommand(const std::function<std::unique_ptr<Engine>(const std::string& storePath)>& makeEngine,
-                const std::string& storePath, const PlayOptions& o, std::ostream& out, std::ostream& err) {
+static int playCommand(const MakeEngine& makeEngine, const std::string& storePath, const PlayOptions& o,
+                       std::ostream& out, std::ostream& err) {
     const auto started = std::chrono::steady_clock::now();
     if (storePath != ":memory:") {
         std::error_code ec;
@@ -106,7 +79,7 @@ int playCommand(const std::function<std::unique_ptr<Engine>(const std::string& s
     std::unique_ptr<Engine> engine = makeEngine(storePath);
     WindowPresenter& screen = engine->service<WindowPresenter>();
     std::string why;
-    if (!screen.open(o.window, why)) {
+    if (!screen.open(windowOptions(o), why)) {
         err << "shoreline play: " << why << '\n';
         return exitNoDisplay;
     }
@@ -148,4 +121,10 @@ int playCommand(const std::function<std::unique_ptr<Engine>(const std::string& s
                            o.frames);
     engine->shutdown(); // ends the scenes and commits the store
     return 0;
+}
+
+// The entry point that the executable looks up after loading this module.
+extern "C" __attribute__((visibility("default"))) const PlayEntry* shorelinePlayEntry() {
+    static constexpr PlayEntry entry{playCommand, openScenarioWindow};
+    return &entry;
 }

@@ -1,0 +1,86 @@
+#include "apps/PlayOptions.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fmt/format.h>
+
+#include "platform/scenario/ScenarioRunner.h"
+
+bool playOptionTakesValue(const std::string& name) {
+    return name == "--size" || name == "--quality" || name == "--fps" || name == "--frames";
+}
+
+bool readPlayOption(const std::string& name, const std::string* value, PlayOptions& o, std::string& error) {
+    if (name == "--fullscreen") {
+        o.fullscreen = true;
+        return true;
+    }
+    if (!playOptionTakesValue(name)) return false;
+    const std::string& v = *value;
+    if (name == "--size") {
+        const std::size_t x = v.find('x');
+        const std::string w = x == std::string::npos ? "" : v.substr(0, x),
+                          h = x == std::string::npos ? "" : v.substr(x + 1);
+        if (!ScenarioRunner::isInteger(w) || !ScenarioRunner::isInteger(h) || std::atoi(w.c_str()) < 64 ||
+            std::atoi(h.c_str()) < 64 || std::atoi(w.c_str()) > 16384 || std::atoi(h.c_str()) > 16384) {
+            error = fmt::format(
+                "--size wants WIDTHxHEIGHT in pixels (64 to 16384 each), as in 1280x720, not \"{}\"", v);
+            return true;
+        }
+        o.width = std::atoi(w.c_str());
+        o.height = std::atoi(h.c_str());
+    } else if (name == "--quality") {
+        if (v != "low" && v != "high") error = fmt::format("--quality is low or high, not \"{}\"", v);
+        o.quality = v;
+    } else if (name == "--fps") {
+        if (v != "30" && v != "60") error = fmt::format("--fps is 30 or 60, not \"{}\"", v);
+        o.fps = std::atoi(v.c_str());
+    } else if (name == "--frames") {
+        if (!ScenarioRunner::isInteger(v) || v[0] == '-' || v.size() > 9)
+            error = fmt::format("--frames wants a whole number, not \"{}\"", v);
+        else
+            o.frames = std::atoll(v.c_str());
+    }
+    return true;
+}
+
+namespace {
+// Owns the loaded module for the rest of the process: the engine's objects made by it must outlive it.
+struct LoadedModule {
+    void* handle = nullptr;
+    const PlayEntry* entry = nullptr;
+    std::string error;
+    bool tried = false;
+};
+} // namespace
+
+const PlayEntry* loadPlayModule(std::string& error) {
+    static LoadedModule loaded; // the one handle of this process, opened once
+    if (!loaded.tried) {
+        loaded.tried = true;
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        const std::filesystem::path dir = ec ? std::filesystem::path(".") : exe.parent_path();
+        std::string tried;
+        for (const std::filesystem::path& candidate :
+             {dir / "libshoreline-play.so", dir / ".." / "lib" / "shoreline" / "libshoreline-play.so"}) {
+            if (!std::filesystem::exists(candidate, ec)) continue;
+            loaded.handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (loaded.handle) break;
+            tried += fmt::format(" ({}: {})", candidate.string(), ::dlerror());
+        }
+        if (!loaded.handle) {
+            loaded.error =
+                "the windowed part (libshoreline-play.so) cannot be loaded" +
+                (tried.empty() ? std::string(": it is not installed beside the executable") : tried);
+        } else if (auto find = reinterpret_cast<const PlayEntry* (*)()>(
+                       ::dlsym(loaded.handle, "shorelinePlayEntry"))) {
+            loaded.entry = find();
+        } else {
+            loaded.error = "libshoreline-play.so has no entry point";
+        }
+    }
+    if (!loaded.entry) error = loaded.error;
+    return loaded.entry;
+}
