@@ -16,13 +16,11 @@
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
 #include "game/register.h"
-#include "platform/device/Device.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoreCommand.h"
 #include "platform/store/StoredSettings.h"
-#include "platform/window/WindowPresenter.h"
 #include "progress/Progress.h"
 
 static constexpr int exitUsage = 2;
@@ -242,26 +240,6 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
     return 0;
 }
 
-/**
- * The playtest's pictures: for each one a window is opened offscreen on the level's engine, one frame is
- * drawn and read back into DIR/NAME.png, and the window is closed again, so that the rest of the run stays
- * headless and fast.
- */
-static bool captureLevelFrame(const CliOptions& o, Engine& engine, const std::string& name,
-                              std::string& why) {
-    WindowPresenter& screen = engine.service<WindowPresenter>();
-    WindowOptions window = o.play.window;
-    window.vsync = false;
-    window.resizable = false;
-    if (!screen.open(window, why)) return false;
-    Device& device = engine.service<Device>();
-    device.setCaptureFolder(o.captureDir);
-    engine.runFrame(1.0f / 60.0f);
-    const bool written = device.captureFrame(name, why);
-    screen.close();
-    return written;
-}
-
 static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
     if (!o.captureDir.empty()) {
         std::error_code ec;
@@ -296,10 +274,18 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
     PlaytestOptions options;
     options.makeEngine = [&o] { return makeEngine(o, ":memory:"); };
     if (o.verbose) options.trace = &out;
-    if (!o.captureDir.empty())
-        options.capture = [&o](Engine& engine, const std::string& name, std::string& why) {
-            return captureLevelFrame(o, engine, name, why);
+    if (!o.captureDir.empty()) {
+        // Each picture opens a window offscreen for one frame; the rest of the run stays headless.
+        std::string why;
+        const PlayEntry* windowed = loadPlayModule(why);
+        if (!windowed) {
+            err << "shoreline playtest: " << why << '\n';
+            return exitNoDisplay;
+        }
+        options.capture = [&o, windowed](Engine& engine, const std::string& name, std::string& error) {
+            return windowed->captureFrame(engine, o.play, o.captureDir, name, error);
         };
+    }
     const auto start = std::chrono::steady_clock::now();
     int cleared = 0;
     PlaytestResult slowestLoad, busiest;
