@@ -34,4 +34,5 @@ private:
     float speed_ = 0.0f;       // ground speed measured over the last step, units per second
     float turnRadius_ = 30.0f; // measured while turning hard; a cautious guess before that
     bool makingRoom_ = false;
+    float fullLockFor_ = 0.0f; // seconds the stick has been held at full lock
 };
