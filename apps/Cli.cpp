@@ -6,12 +6,15 @@
 #include <optional>
 #include <string_view>
 
+#include <chrono>
 #include <filesystem>
 #include <fmt/format.h>
 
 #include "apps/DemoTypes.h"
 #include "apps/PlayOptions.h"
 #include "game/GameCommands.h"
+#include "game/LevelCheck.h"
+#include "game/Playtest.h"
 #include "game/register.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
@@ -23,7 +26,7 @@
 static constexpr int exitUsage = 2;
 
 static constexpr std::string_view shortUsage =
-    "usage: shoreline [OPTIONS] play [SCENE] | run SCRIPT... | check | "
+    "usage: shoreline [OPTIONS] play [SCENE] | run SCRIPT... | check | playtest [LEVEL...] | "
     "store list|get KEY|set KEY VALUE  (shoreline --help)\n";
 
 static constexpr std::string_view usageText =
@@ -34,6 +37,8 @@ commands:
   run SCRIPT...          run scenario scripts headless, one fresh engine per script (docs/scenarios.md);
                          stops at the first failed expectation with "file:line: expected ... got ..."
   check                  validate every scene of the build list and the prefabs they use
+  playtest [LEVEL...]    play levels (scene indices or names; all numbered levels when none) with an
+                         autopilot, one line per level; exit code 1 when any is not cleared
   store list             print every stored key and its value
   store get KEY          print the value under KEY (0 when never written)
   store set KEY VALUE    write a signed 32-bit VALUE under KEY
@@ -43,7 +48,8 @@ options:
                          store: $SHORELINE_STORE, else the user's data folder
   --seed N               seed of the random numbers for run (default 1)
   --content DIR          content folder (default: the content folder of this source tree)
-  --verbose, -v          run: echo every script line and log line
+  --verbose, -v          run: echo every script line and log line; playtest: where the vehicle is
+  --capture DIR          playtest: a PNG of each level's start and clear into DIR, drawn offscreen
   --window               run: play the scripts in a window (also under SDL_VIDEODRIVER=offscreen)
   --size WxH             play, run --window: window size in pixels (default 1280x720)
   --fullscreen           play: fill the screen
@@ -57,6 +63,7 @@ struct CliOptions {
     std::optional<std::string> store;
     std::uint32_t seed = 1;
     std::string contentDir;
+    std::string captureDir;
     bool verbose = false;
     bool help = false;
     bool window = false;
@@ -79,8 +86,8 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             name = a.substr(0, eq);
             value = a.substr(eq + 1);
         }
-        const bool takesValue =
-            name == "--store" || name == "--seed" || name == "--content" || playOptionTakesValue(name);
+        const bool takesValue = name == "--store" || name == "--seed" || name == "--content" ||
+                                name == "--capture" || playOptionTakesValue(name);
         if (takesValue && !value) {
             if (i + 1 >= args.size()) {
                 err << fmt::format("shoreline: {} needs a value\n", name);
@@ -115,6 +122,8 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
                 return false;
             }
             o.contentDir = *value;
+        } else if (name == "--capture") {
+            o.captureDir = *value;
         } else if (name == "--verbose" || name == "-v") {
             o.verbose = true;
         } else if (name == "--help" || name == "-h") {
@@ -205,7 +214,20 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
     std::unique_ptr<Engine> engine = makeEngine(o, ":memory:");
     SceneManager& scenes = engine->service<SceneManager>();
     std::vector<std::string> problems;
-    const bool ok = scenes.checkAll(problems);
+    bool ok = scenes.checkAll(problems);
+    // The level scenes, each loaded with its world in place, for the rules that need the ground and the sea.
+    if (ok && problems.empty())
+        for (int index = 1; index < scenes.sceneCount(); ++index) {
+            std::string error;
+            if (!scenes.load(index, &error)) {
+                problems.push_back(error);
+                ok = false;
+                continue;
+            }
+            engine->runFrame(1.0f / 60.0f);
+            checkLevel(*engine, engine->content().displayName(scenes.fileOf(std::to_string(index))),
+                       problems);
+        }
     for (const std::string& p : problems)
         err << p << '\n';
     if (!ok || !problems.empty()) {
@@ -216,6 +238,78 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
     out << fmt::format("shoreline check: {} numbered scenes, the named scenes and their prefabs are fine\n",
                        scenes.sceneCount());
     return 0;
+}
+
+static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
+    if (!o.captureDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.captureDir, ec);
+        if (!std::filesystem::is_directory(o.captureDir)) {
+            err << fmt::format("shoreline playtest: cannot make the capture folder {}\n", o.captureDir);
+            return 1;
+        }
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 0); // pictures are drawn offscreen unless told otherwise
+    }
+    std::vector<int> levels;
+    {
+        std::unique_ptr<Engine> engine = makeEngine(o, ":memory:");
+        SceneManager& scenes = engine->service<SceneManager>();
+        for (std::size_t i = 1; i < o.words.size(); ++i) {
+            const std::string& w = o.words[i];
+            int index = -1;
+            if (ScenarioRunner::isInteger(w))
+                index = static_cast<int>(std::strtol(w.c_str(), nullptr, 10));
+            else
+                index = scenes.indexOf(w);
+            if (index < 1 || index >= scenes.sceneCount()) {
+                err << fmt::format("shoreline playtest: no level \"{}\" in the build list\n", w);
+                return exitUsage;
+            }
+            levels.push_back(index);
+        }
+        if (levels.empty())
+            for (int i = 1; i < scenes.sceneCount(); ++i)
+                levels.push_back(i);
+    }
+    PlaytestOptions options;
+    options.makeEngine = [&o] { return makeEngine(o, ":memory:"); };
+    if (o.verbose) options.trace = &out;
+    if (!o.captureDir.empty()) {
+        // Each picture opens a window offscreen for one frame; the rest of the run stays headless.
+        std::string why;
+        const PlayEntry* windowed = loadPlayModule(why);
+        if (!windowed) {
+            err << "shoreline playtest: " << why << '\n';
+            return exitNoDisplay;
+        }
+        options.capture = [&o, windowed](Engine& engine, const std::string& name, std::string& error) {
+            return windowed->captureFrame(engine, o.play, o.captureDir, name, error);
+        };
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int cleared = 0;
+    PlaytestResult slowestLoad, busiest;
+    for (int index : levels) {
+        const PlaytestResult r = playtestLevel(options, index);
+        out << describePlaytest(r) << '\n' << std::flush;
+        if (!r.captureError.empty()) {
+            err << fmt::format("shoreline playtest: no picture of {}: {}\n", r.sceneName, r.captureError);
+            return exitNoDisplay;
+        }
+        if (r.cleared) ++cleared;
+        if (r.loadSeconds > slowestLoad.loadSeconds) slowestLoad = r;
+        if (r.frames > 0 &&
+            (busiest.frames == 0 || r.playSeconds / static_cast<double>(r.frames) >
+                                        busiest.playSeconds / static_cast<double>(busiest.frames)))
+            busiest = r;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out << fmt::format(
+        "shoreline playtest: {} of {} cleared in {:.1f} s; slowest load {} {:.2f} ms; busiest "
+        "frame {} {:.1f} us\n",
+        cleared, levels.size(), wall, slowestLoad.sceneName, 1e3 * slowestLoad.loadSeconds, busiest.sceneName,
+        busiest.frames ? 1e6 * busiest.playSeconds / static_cast<double>(busiest.frames) : 0.0);
+    return cleared == static_cast<int>(levels.size()) ? 0 : 1;
 }
 
 static int storeCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
@@ -266,6 +360,7 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     if (command == "run") return runCommand(o, out, err);
     if (command == "check") return checkCommand(o, out, err);
+    if (command == "playtest") return playtestCommand(o, out, err);
     if (command == "store") return storeCommand(o, out, err);
     err << fmt::format("shoreline: unknown command \"{}\"\n", command) << shortUsage;
     return exitUsage;

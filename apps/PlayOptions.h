@@ -51,6 +51,12 @@ struct PlayEntry {
                 std::ostream& out, std::ostream& err);
     /** Opens a window on `engine` for a scenario run; false with the one-line reason on `err`. */
     bool (*openScenarioWindow)(Engine& engine, const PlayOptions& options, std::ostream& err);
+    /**
+     * One picture of the running scene for the playtest: a window opened on `engine` for one drawn frame,
+     * read back into FOLDER/NAME.png, and closed again. False with the reason in `error`.
+     */
+    bool (*captureFrame)(Engine& engine, const PlayOptions& options, const std::string& folder,
+                         const std::string& name, std::string& error);
 };
 
 /** The windowed module, loaded on first use; nullptr with the reason in `error`. */

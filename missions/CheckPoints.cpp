@@ -57,6 +57,15 @@ void CheckPoints::setMarker(int index, const MaterialHandle& material) {
     if (Renderer* marker = markerOf(checkPoints[index].get())) marker->setMaterial(material);
 }
 
+bool CheckPoints::driveGoal(DriveGoal& goal) const {
+    if (stopUpdating || counter < 0 || counter >= static_cast<int>(checkPoints.size())) return false;
+    const SceneObject* armed = checkPoints[static_cast<std::size_t>(counter)].get();
+    const Checkpoint* cp = armed ? armed->get<Checkpoint>() : nullptr;
+    if (!cp || !cp->clearCheckPoint || !armed->activeInHierarchy()) return false;
+    goal = DriveGoal::at(*armed, triggerRadius(*armed, 2.0f));
+    return true;
+}
+
 void CheckPoints::onStart() {
     stopUpdating = false;
     counter = 0;

@@ -13,10 +13,11 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/Material.h"
+#include "platform/vehicle/DriveGoal.h"
 
 class Renderer;
 
-class CheckPoints : public Behaviour {
+class CheckPoints : public Behaviour, public DriveGoalSource {
 public:
     std::vector<Ref<SceneObject>> checkPoints;
     int counter = 0;
@@ -30,6 +31,8 @@ public:
     void describe(Describer& d) override;
     void checkContent(ContentCheck& check) override;
     void onStart() override;
+    /** The armed checkpoint, to drive through. */
+    bool driveGoal(DriveGoal& goal) const override;
 
     /** The ordinary pass of the armed checkpoint. */
     void CheckPointsEnter();

@@ -10,6 +10,12 @@ void DestinationScript::describe(Describer& d) {
     d.field("next", next);
 }
 
+bool DestinationScript::driveGoal(DriveGoal& goal) const {
+    if (!object().activeInHierarchy() || object().isDestroying()) return false;
+    goal = DriveGoal::at(object(), triggerRadius(object(), 2.0f));
+    return true;
+}
+
 void DestinationScript::onCreate() {
     SceneObject* parent = object().parent();
     playerCtrl = Ref<PlayerControl>(parent ? parent->get<PlayerControl>() : nullptr);

@@ -6,15 +6,18 @@
 #pragma once
 
 #include "platform/core/SceneObject.h"
+#include "platform/vehicle/DriveGoal.h"
 
 class PlayerControl;
 
-class DestinationScript : public Behaviour {
+class DestinationScript : public Behaviour, public DriveGoalSource {
 public:
     Ref<PlayerControl> playerCtrl;
     Ref<SceneObject> next;
 
     void describe(Describer& d) override;
     void onCreate() override;
+    /** A shown destination is the one to reach. */
+    bool driveGoal(DriveGoal& goal) const override;
     void onTriggerEnter(Collider& other) override;
 };

@@ -62,6 +62,16 @@ void LevelClear::setOverlay(const char* off, const char* on) {
     }
 }
 
+bool LevelClear::driveGoal(DriveGoal& goal) const {
+    const Subcheckpoint* sub = object().get<Subcheckpoint>();
+    if (!sub || !sub->Checkpointcleared_bool) return false;
+    // The whole vehicle must be inside: a leaving collider resets the stay. About ln 3 s fills the image.
+    constexpr float halfVehicle = 2.5f;
+    goal = DriveGoal::at(object(), std::max(1.0f, triggerRadius(object(), 4.0f) - halfVehicle),
+                         oneWay ? 1.1f : 3.1f);
+    return true;
+}
+
 void LevelClear::onStart() {
     startLoading = false;
     completeImage = 0.0f;

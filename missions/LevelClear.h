@@ -16,8 +16,9 @@
 #pragma once
 
 #include "platform/core/SceneObject.h"
+#include "platform/vehicle/DriveGoal.h"
 
-class LevelClear : public Behaviour {
+class LevelClear : public Behaviour, public DriveGoalSource {
 public:
     float completeImage = 0.0f;
     Ref<SceneObject> parkingImage;
@@ -32,6 +33,8 @@ public:
     void describe(Describer& d) override;
     void checkContent(ContentCheck& check) override;
     void onStart() override;
+    /** While its child is armed: stay inside, clear of the edges, for the stay and a pickup's black-out. */
+    bool driveGoal(DriveGoal& goal) const override;
     void onFrame() override;
     void onTriggerEnter(Collider& other) override;
     void onTriggerLeave(Collider& other) override;

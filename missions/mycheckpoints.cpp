@@ -37,6 +37,20 @@ void mycheckpoints::checkContent(ContentCheck& check) {
     }
 }
 
+bool mycheckpoints::driveGoal(DriveGoal& goal) const {
+    if (Current_check_point < 0 || Current_check_point >= static_cast<int>(mychildsObjs.size())) return false;
+    const SceneObject* child = mychildsObjs[static_cast<std::size_t>(Current_check_point)].get();
+    if (!child || !child->activeInHierarchy()) return false;
+    for (const auto& b : child->behaviours()) {
+        const auto* source = dynamic_cast<const DriveGoalSource*>(b.get());
+        if (source && b->isActiveAndEnabled()) return source->driveGoal(goal);
+    }
+    const Subcheckpoint* sub = child->get<Subcheckpoint>();
+    if (!sub || !sub->Checkpointcleared_bool || sub->Mid_Level_Checkpoint) return false;
+    goal = DriveGoal::at(*child, triggerRadius(*child, 2.0f));
+    return true;
+}
+
 void mycheckpoints::onStart() {
     myaudio = Ref<AudioSource>(object().get<AudioSource>());
     check_point_take_sound = engine().service<Audio>().clip("checkpointclip");

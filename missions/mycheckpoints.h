@@ -13,10 +13,11 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Material.h"
+#include "platform/vehicle/DriveGoal.h"
 
 class AudioSource;
 
-class mycheckpoints : public Behaviour {
+class mycheckpoints : public Behaviour, public DriveGoalSource {
 public:
     int Current_check_point = 0;
     int Lenght_of_childs = 0;
@@ -30,6 +31,8 @@ public:
     void describe(Describer& d) override;
     void checkContent(ContentCheck& check) override;
     void onStart() override;
+    /** The armed child: its own goal when another behaviour on it has one (a zone), else to drive through. */
+    bool driveGoal(DriveGoal& goal) const override;
 
     /** Clears the armed child and arms the next one. */
     void checkpoint_cleared();

@@ -69,6 +69,22 @@ static bool openScenarioWindow(Engine& engine, const PlayOptions& options, std::
     return true;
 }
 
+static bool captureFrame(Engine& engine, const PlayOptions& options, const std::string& folder,
+                         const std::string& name, std::string& error) {
+    WindowPresenter& screen = engine.service<WindowPresenter>();
+    WindowOptions window = windowOptions(options);
+    window.vsync = false;
+    window.resizable = false;
+    if (!screen.open(window, error)) return false;
+    applyQuality(engine, options);
+    Device& device = engine.service<Device>();
+    device.setCaptureFolder(folder);
+    engine.runFrame(1.0f / 60.0f);
+    const bool written = device.captureFrame(name, error);
+    screen.close();
+    return written;
+}
+
 static int playCommand(const MakeEngine& makeEngine, const std::string& storePath, const PlayOptions& o,
                        std::ostream& out, std::ostream& err) {
     const auto started = std::chrono::steady_clock::now();
@@ -125,6 +141,6 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
 
 // The entry point that the executable looks up after loading this module.
 extern "C" __attribute__((visibility("default"))) const PlayEntry* shorelinePlayEntry() {
-    static constexpr PlayEntry entry{playCommand, openScenarioWindow};
+    static constexpr PlayEntry entry{playCommand, openScenarioWindow, captureFrame};
     return &entry;
 }

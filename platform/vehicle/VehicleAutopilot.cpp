@@ -9,11 +9,9 @@
 #include <glm/geometric.hpp>
 
 void VehicleAutopilot::describe(Describer& d) {
-    d.field("target", target);
+    Autopilot::describe(d);
     d.field("vehicle", vehicle);
-    d.field("stopRadius", stopRadius);
     d.field("cruiseSpeed", cruiseSpeed);
-    d.field("giveUpAfter", giveUpAfter);
 }
 
 void VehicleAutopilot::onDisable() {

@@ -10,40 +10,22 @@
 //     if (pilot.arrived()) ...
 #pragma once
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Describer.h"
-#include "platform/core/Ref.h"
+#include "platform/vehicle/Autopilot.h"
 
 class SceneObject;
 class VehicleController;
 
-class VehicleAutopilot : public Behaviour {
+class VehicleAutopilot : public Autopilot {
 public:
-    Ref<SceneObject> target;
     /** The controller driven; when not set, the first one on this object or its ancestors. */
     Ref<VehicleController> vehicle;
-    float stopRadius = 3.0f;
     float cruiseSpeed = 35.0f; // km/h
-    float giveUpAfter = 60.0f; // seconds
 
     void describe(Describer& d) override;
     void onPhysicsStep() override;
     void onDisable() override;
 
-    bool arrived() const { return state_ == State::Arrived; }
-    bool gaveUp() const { return state_ == State::GaveUp; }
-    bool finished() const { return state_ != State::Driving; }
-    /** Seconds of scaled time since the drive began. */
-    float elapsed() const { return elapsed_; }
-    /** Distance to the target on the ground plane, at the last physics step. */
-    float distance() const { return distance_; }
-
 private:
-    enum class State { Driving, Arrived, GaveUp };
-
-    State state_ = State::Driving;
-    float elapsed_ = 0.0f;
-    float distance_ = 0.0f;
     float stuckFor_ = 0.0f;
     float backingFor_ = 0.0f;
     float backingSteer_ = 0.0f;

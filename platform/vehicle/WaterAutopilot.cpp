@@ -9,10 +9,8 @@
 #include <glm/geometric.hpp>
 
 void WaterAutopilot::describe(Describer& d) {
-    d.field("target", target);
+    Autopilot::describe(d);
     d.field("vehicle", vehicle);
-    d.field("stopRadius", stopRadius);
-    d.field("giveUpAfter", giveUpAfter);
 }
 
 void WaterAutopilot::onDisable() {
@@ -45,8 +43,11 @@ void WaterAutopilot::onPhysicsStep() {
         speed_ = moved / step;
         float turned = heading - lastHeading_;
         turned = std::atan2(std::sin(turned), std::cos(turned));
-        // The turning circle does not depend on speed: the craft turns and moves in proportion to it.
-        if (std::fabs(turned) > 1e-4f && moved > 1e-4f && std::fabs(craft.throttleState()) > 0.2f)
+        // The turning circle does not depend on speed: the craft turns and moves in proportion to it. Only a
+        // step after half a second under full lock measures it: the craft's turn follows the stick with a
+        // lag, and a turn still building up would make the circle look far larger than it is.
+        if (fullLockFor_ > 0.5f && std::fabs(turned) > 1e-4f && moved > 1e-4f &&
+            std::fabs(craft.throttleState()) > 0.2f)
             turnRadius_ = std::clamp(moved / std::fabs(turned), 1.0f, 500.0f);
     }
     seen_ = true;
@@ -82,6 +83,7 @@ void WaterAutopilot::onPhysicsStep() {
     if (insideCircle) makingRoom_ = true;
     if (makingRoom_ && distance_ > 2.2f * turnRadius_) makingRoom_ = false;
     const float steer = makingRoom_ ? 0.0f : std::clamp(angle / 0.5f, -1.0f, 1.0f);
+    fullLockFor_ = std::fabs(steer) > 0.9f ? fullLockFor_ + step : 0.0f;
 
     // Ease off in time: the craft runs on for about a second and a half once the throttle is let go.
     const float runOn = speed_ * 1.5f;

@@ -60,7 +60,12 @@ void WindowPresenter::draw() {
     }
     const glm::ivec2 size = window_->drawableSize();
     if (size.x < 1 || size.y < 1) return; // minimised: nothing to draw into
-    renderer_->drawFrame(size);
+    {
+        // llvmpipe compiles new shader variants while it draws (a new texture or mesh layout, a first
+        // shadow pass); what it keeps of them is the driver's, not the game's.
+        const DriverAllocations ignoredByLeakChecks;
+        renderer_->drawFrame(size);
+    }
     engine().service<Device>().writePendingScreenshots(
         [this](int w, int h, std::vector<std::uint8_t>& rgba) { return renderer_->readPixels(w, h, rgba); });
     if (pacing_ > 0.0f) {

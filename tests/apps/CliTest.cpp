@@ -1,5 +1,7 @@
 // The command line, run as the real executable: it is checked whole before anything touches the disk.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,8 @@ TEST(CliTest, MalformedCommandLinesTouchNoFile) {
         {{"--store", "@", "store", "set", "Money"}},
         {{"--store", "@", "--content=", "store", "list"}},
         {{"--store", "@", "--bogus", "store", "list"}},
+        {{"--store", "@", "playtest", "43"}},
+        {{"--store", "@", "playtest", "Nowhere"}},
     };
     for (const Case& c : cases) {
         StoreTestFolder folder;
@@ -68,5 +72,42 @@ TEST(CliTest, EmptyContentFolderIsAUsageError) {
         const ChildOutcome run = shoreline(args, folder.file("settings.db"));
         EXPECT_TRUE(run.exitedWith(2)) << run.describe();
         EXPECT_NE(run.report.find("--content needs a folder"), std::string::npos) << run.report;
+    }
+}
+
+TEST(CliTest, PlaytestSaysWhichLevelsAreClearedAndFailsWhenOneIsNot) {
+    // A copy of the content in which the second level's countdown is far too short for its course.
+    StoreTestFolder folder;
+    const fs::path content = folder.file("content");
+    fs::copy(SHORELINE_CONTENT_DIR, content, fs::copy_options::recursive);
+    const fs::path level2 = content / "scenes" / "levels" / "Level2.json";
+    std::ifstream in(level2);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string timed = "\"levelTime\": 90";
+    ASSERT_NE(text.find(timed), std::string::npos);
+    text.replace(text.find(timed), timed.size(), "\"levelTime\": 6");
+    std::ofstream(level2) << text;
+
+    const ChildOutcome both = shoreline({"--content", content.string(), "playtest", "1", "Level2"}, "");
+    EXPECT_TRUE(both.exitedWith(1)) << both.describe();
+    EXPECT_NE(both.report.find("Level1   cleared"), std::string::npos) << both.report;
+    EXPECT_NE(both.report.find("Level2   not cleared"), std::string::npos) << both.report;
+    EXPECT_NE(both.report.find("the countdown ran out"), std::string::npos) << both.report;
+    EXPECT_NE(both.report.find("1 of 2 cleared"), std::string::npos) << both.report;
+
+    const ChildOutcome first = shoreline({"--content", content.string(), "playtest", "1"}, "");
+    EXPECT_TRUE(first.exitedWith(0)) << first.describe();
+}
+
+TEST(CliTest, PlaytestCapturesEachLevelsStartAndClear) {
+    StoreTestFolder folder;
+    const std::string shots = folder.file("shots");
+    const ChildOutcome run = shoreline({"--size", "320x180", "--capture", shots, "playtest", "20"}, "");
+    ASSERT_TRUE(run.exitedWith(0)) << run.describe();
+    for (const char* name : {"Level20-start.png", "Level20-clear.png"}) {
+        const fs::path shot = fs::path(shots) / name;
+        ASSERT_TRUE(fs::exists(shot)) << name;
+        EXPECT_GT(fs::file_size(shot), 2000u) << name << ": a picture, not an empty frame";
     }
 }

@@ -119,45 +119,45 @@ TEST_F(DrawingTest, LevelShowsTheCarWhereItStands) {
     run("load 1\nwait 1\n");
     const Pixels p = shot("draw_level");
     const Camera* camera = engine->findFirst<Camera>();
-    SceneObject* body = engine->findObject("/TestLevel/Car/Body");
+    SceneObject* body = engine->findObject("/Vehicle01/Body");
     ASSERT_TRUE(camera && body);
     // The rear face of the body, which faces the following camera.
-    const glm::vec3 rear = body->transform.transformPoint({0.0f, -0.1f, -2.0f});
+    const glm::vec3 rear = body->transform.transformPoint({0.0f, -0.1f, -1.9f});
     const glm::vec3 s = camera->worldToScreenPoint(rear, {1280, 720});
     ASSERT_GT(s.z, 0.0f);
     const glm::vec3 car = p.at(static_cast<int>(s.x), static_cast<int>(s.y));
-    // The body's material is a light neutral grey; sand and sky are not.
+    // The first page's model is a light neutral grey; sand and sky are not.
     EXPECT_LT(std::fabs(car.r - car.b), 0.12f) << car.r << " " << car.g << " " << car.b;
     EXPECT_GT(car.r, 0.3f);
     const glm::vec3 beside = p.at(static_cast<int>(s.x) + 300, static_cast<int>(s.y));
     EXPECT_GT(glm::length(car - beside), 0.1f) << "the car stands out from the ground";
     EXPECT_TRUE(bluish(p.at(640, 700))) << "sky above";
-    EXPECT_GT(glyphPixels(p, "/TestLevel/LevelHud/Gameplay/Timer"), 80) << "the timer's glyphs";
+    EXPECT_GT(glyphPixels(p, "/LevelHud/Gameplay/Timer"), 80) << "the timer's glyphs";
     EXPECT_GT(screen->renderer()->stats().items, 5);
 }
 
 TEST_F(DrawingTest, PausePanelShowsItsButtons) {
-    run("load 1\nframe 2\npress /TestLevel/LevelHud/Gameplay/PauseButton\nwait 0.6\n");
+    run("load 1\nframe 2\npress /LevelHud/Gameplay/PauseButton\nwait 0.6\n");
     const Pixels p = shot("draw_pause");
-    EXPECT_GT(glyphPixels(p, "/TestLevel/LevelHud/Pause/Resume/Label"), 40) << "\"Resume\"";
-    EXPECT_GT(glyphPixels(p, "/TestLevel/LevelHud/Pause/MainMenu/Label"), 40) << "\"Main menu\"";
+    EXPECT_GT(glyphPixels(p, "/LevelHud/Pause/Resume/Label"), 40) << "\"Resume\"";
+    EXPECT_GT(glyphPixels(p, "/LevelHud/Pause/MainMenu/Label"), 40) << "\"Main menu\"";
 }
 
 TEST_F(DrawingTest, LevelClearPanelShowsItsTitle) {
     run("store level_selected 0\nload 1\nframe\nflag levelClear true\nwait 1.6\n");
     const Pixels p = shot("draw_level_clear");
-    EXPECT_GT(glyphPixels(p, "/TestLevel/LevelHud/LevelClear/Title"), 100) << "\"Level clear\"";
-    EXPECT_GT(glyphPixels(p, "/TestLevel/LevelHud/LevelClear/Next/Label"), 20) << "\"Next\"";
+    EXPECT_GT(glyphPixels(p, "/LevelHud/LevelClear/Title"), 100) << "\"Level clear\"";
+    EXPECT_GT(glyphPixels(p, "/LevelHud/LevelClear/Next/Label"), 20) << "\"Next\"";
 }
 
 TEST_F(DrawingTest, LoadingScreenCoversTheViewAndFillsItsBar) {
     run("store level_selected 0\nload 1\nframe\nflag levelClear true\nwait 1.4\n"
-        "press /TestLevel/LevelHud/LevelClear/Next\nwait 0.25\nexpect active "
-        "/TestLevel/LevelHud/LoadingOverlay "
+        "press /LevelHud/LevelClear/Next\nwait 0.25\nexpect active "
+        "/LevelHud/LoadingOverlay "
         "true\n");
     const Pixels p = shot("draw_loading");
     EXPECT_LT(glm::length(p.at(640, 400)), 0.05f) << "the overlay is black";
-    const auto [lo, hi] = boxOf("/TestLevel/LevelHud/LoadingOverlay/Bar/Filler");
+    const auto [lo, hi] = boxOf("/LevelHud/LoadingOverlay/Bar/Filler");
     const int y = (lo.y + hi.y) / 2;
     const glm::vec3 start = p.at(lo.x + 3, y), end = p.at(hi.x - 3, y);
     EXPECT_GT(start.r, 0.8f) << "the filled part is yellow";

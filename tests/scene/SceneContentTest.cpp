@@ -92,5 +92,5 @@ TEST(SceneShippedContentTest, BuildListAndScenesAreValid) {
     }
     ASSERT_TRUE(scenes.load("Level7"));
     EXPECT_EQ(scenes.activeIndex(), 7);
-    EXPECT_TRUE(engine.findObject("/Level 7"));
+    EXPECT_TRUE(engine.findObject("/Level/Player"));
 }

@@ -49,7 +49,7 @@ struct WindowTest : ::testing::Test {
 } // namespace
 
 TEST_F(WindowTest, TheLeftMouseButtonTapsTheGamesButtons) {
-    SceneObject* button = engine.findObject("/TestLevel/LevelHud/Gameplay/PauseButton");
+    SceneObject* button = engine.findObject("/LevelHud/Gameplay/PauseButton");
     ASSERT_NE(button, nullptr);
     glm::vec3 c[4];
     button->get<RectTransform>()->worldCorners(c);
