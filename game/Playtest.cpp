@@ -111,7 +111,7 @@ public:
 
 private:
     Engine& engine_;
-    SceneObject& vehicle_;
+    [[maybe_unused]] SceneObject& vehicle_;
     Ref<SceneObject> marker_;
     Ref<VehicleController> car_;
     Ref<WaterVehicle> craft_;

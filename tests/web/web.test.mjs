@@ -125,7 +125,7 @@ test('the game in a page: the menu, a level driven by touch, mouse and keys, coi
   // A level, driven three ways, each from a start at rest: two fingers on the on-screen gas and steering
   // pedals, the mouse on the gas pedal, and the keyboard's up arrow. The first is reached by tapping
   // through the menu; the others restart the level.
-  const where = async () => (await page.evaluate(() => Module.position('/TestLevel/Car'))).split(' ').map(Number);
+  const where = async () => (await page.evaluate(() => Module.position('/Vehicle01'))).split(' ').map(Number);
   const widget = async (path) => {
     const [x, y] = (await page.evaluate((n) => Module.screenPoint(n), path)).split(' ').map(Number);
     assert.ok(Number.isFinite(x), `the page shows ${path}`);
@@ -186,7 +186,7 @@ test('the game in a page: the menu, a level driven by touch, mouse and keys, coi
   };
 
   let start = await atRest();
-  const gas = await widget('Gas'), right = await widget('Right');
+  const gas = await widget('/DriveControls/Gas'), right = await widget('/DriveControls/Right');
   await cdp.send('Input.dispatchTouchEvent', {
     type: 'touchStart', touchPoints: [{ ...gas, id: 1 }, { ...right, id: 2 }] });
   const frames = await page.evaluate(
