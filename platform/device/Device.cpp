@@ -44,9 +44,22 @@ void Device::input() {
     focusListeners_.clear();
 }
 
+bool Device::isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+bool Device::writeFrame(const std::string& path, int width, int height, const char* unreadable,
+                        std::string& error) {
+    std::vector<std::uint8_t> rgba;
+    if (!frameReader_(width, height, rgba)) {
+        error = unreadable + path;
+        return false;
+    }
+    return PngWriter::write(path, width, height, rgba, PngWriter::Rows::BottomUp, &error);
+}
+
 bool Device::captureScreenshot(const std::string& fileName, int superSize) {
-    if (fileName.empty() || fileName == "." || fileName == ".." ||
-        fileName.find_first_of("/\\") != std::string::npos) {
+    if (!isPlainFileName(fileName)) {
         engine().log.warning("device: screenshot name \"" + fileName + "\" refused: not a plain file name");
         return false;
     }
@@ -57,19 +70,15 @@ bool Device::captureScreenshot(const std::string& fileName, int superSize) {
     return true;
 }
 
-int Device::writePendingScreenshots(const FrameReader& read) {
+int Device::writePendingScreenshots() {
+    if (!frameReader_) return 0;
     int written = 0;
     std::vector<ScreenshotRequest> requests;
     requests.swap(pending_);
     for (const ScreenshotRequest& r : requests) {
-        std::vector<std::uint8_t> rgba;
         std::string why;
         const std::string path = screenshotFolder_ + "/" + r.file;
-        if (!read(r.width, r.height, rgba)) {
-            engine().log.warning("device: could not read the screen for " + path);
-            continue;
-        }
-        if (!PngWriter::write(path, r.width, r.height, rgba, PngWriter::Rows::BottomUp, &why)) {
+        if (!writeFrame(path, r.width, r.height, "could not read the screen for ", why)) {
             engine().log.warning("device: " + why);
             continue;
         }
@@ -80,7 +89,7 @@ int Device::writePendingScreenshots(const FrameReader& read) {
 }
 
 bool Device::captureFrame(const std::string& name, std::string& error) {
-    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+    if (!isPlainFileName(name)) {
         error = fmt::format("capture name \"{}\" refused: not a plain file name", name);
         return false;
     }
@@ -88,12 +97,7 @@ bool Device::captureFrame(const std::string& name, std::string& error) {
     if (!frameReader_) return true;
     const std::string file = name.ends_with(".png") ? name : name + ".png";
     const std::string path = captureFolder_ + "/" + file;
-    std::vector<std::uint8_t> rgba;
-    if (!frameReader_(width_, height_, rgba)) {
-        error = "could not read the frame back for " + path;
-        return false;
-    }
-    if (!PngWriter::write(path, width_, height_, rgba, PngWriter::Rows::BottomUp, &error)) return false;
+    if (!writeFrame(path, width_, height_, "could not read the frame back for ", error)) return false;
     engine().log.info("capture written to " + path);
     return true;
 }

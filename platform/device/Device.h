@@ -12,7 +12,7 @@
 // the indicator and a quit request are recorded for the caller to read, and the screen is 1280 x 720 unless
 // set. Windowed, an address is handed to `xdg-open` as one argument, started directly without a shell, and a
 // screenshot is written as a PNG file into the screenshot folder once the frame has been drawn (the window
-// calls writePendingScreenshots() with a way to read its pixels back).
+// lends the device a way to read its pixels back and calls writePendingScreenshots()).
 #pragma once
 
 #include <cstdint>
@@ -61,11 +61,17 @@ public:
     void setScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
     /** Reads back the drawn frame at `width` x `height` into RGBA pixels, bottom row first. */
     using FrameReader = std::function<bool(int width, int height, std::vector<std::uint8_t>& rgba)>;
-    /** Windowed: writes the pictures asked for since the last call; returns how many were written. */
-    int writePendingScreenshots(const FrameReader& read);
+    /**
+     * Windowed: writes the pictures asked for since the last call through the frame reader (nothing without
+     * one); returns how many were written.
+     */
+    int writePendingScreenshots();
 
     // ---- Frame captures (the scenario runner's `capture`) ----
-    /** Set by the window while it is open: how to read back the frame it last drew; empty when none. */
+    /**
+     * Set by the window while it is open: how to read back the frame it last drew (screenshots and
+     * captures both use it); empty when none.
+     */
     void setFrameReader(FrameReader read) { frameReader_ = std::move(read); }
     /**
      * Records `name` and, when a window has drawn, writes its last frame as CAPTURE_FOLDER/NAME.png (".png"
@@ -114,6 +120,11 @@ public:
 
 private:
     bool launchBrowser(const std::string& address);
+    /** A name without folders, and not "." or "..": screenshots and captures stay in their folder. */
+    static bool isPlainFileName(const std::string& name);
+    /** Reads the frame back at `width` x `height` and writes it as a PNG at `path`; false with the reason. */
+    bool writeFrame(const std::string& path, int width, int height, const char* unreadable,
+                    std::string& error);
 
     bool windowed_ = false;
     int width_ = 1280;

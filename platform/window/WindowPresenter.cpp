@@ -66,8 +66,7 @@ void WindowPresenter::draw() {
         const DriverAllocations ignoredByLeakChecks;
         renderer_->drawFrame(size);
     }
-    engine().service<Device>().writePendingScreenshots(
-        [this](int w, int h, std::vector<std::uint8_t>& rgba) { return renderer_->readPixels(w, h, rgba); });
+    engine().service<Device>().writePendingScreenshots();
     if (pacing_ > 0.0f) {
         const double wait = lastShown_ + static_cast<double>(pacing_) - now();
         if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));

@@ -72,7 +72,8 @@ TEST_F(DeviceTest, HeadlessScreenshotIsRecordedAtItsSuperSizeAndNothingIsWritten
     EXPECT_EQ(device.screenshots()[0].width, 3840);
     EXPECT_EQ(device.screenshots()[0].height, 2160);
     EXPECT_EQ(device.screenshots()[1].width, 1280) << "a super size below 1 counts as 1";
-    EXPECT_EQ(device.writePendingScreenshots([](int, int, std::vector<std::uint8_t>&) { return true; }), 0);
+    device.setFrameReader([](int, int, std::vector<std::uint8_t>&) { return true; });
+    EXPECT_EQ(device.writePendingScreenshots(), 0);
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
@@ -94,9 +95,10 @@ TEST_F(DeviceTest, WindowedScreenshotIsWrittenAsPngTheRightWayUp) {
             }
         return true;
     };
-    EXPECT_EQ(device.writePendingScreenshots(read), 1);
+    device.setFrameReader(read);
+    EXPECT_EQ(device.writePendingScreenshots(), 1);
     EXPECT_EQ(asked, 604);
-    EXPECT_EQ(device.writePendingScreenshots(read), 0) << "each request is written once";
+    EXPECT_EQ(device.writePendingScreenshots(), 0) << "each request is written once";
 
     int w = 0, h = 0, n = 0;
     stbi_uc* png = stbi_load((folder / "shot.png").c_str(), &w, &h, &n, 4);
