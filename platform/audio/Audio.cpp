@@ -53,7 +53,7 @@ AudioClipHandle Audio::clip(std::string_view name) {
         const ContentReader& content = engine().content();
         const std::string path = clipFolder() + "/" + std::string(name) + ".wav";
         std::string bytes, why;
-        if (content.exists(path) && content.readText(path, bytes, why)) {
+        if (content.readText(path, bytes, why)) { // a clip that is not there stays silent
             loaded = AudioClip::fromBytes(bytes, content.displayName(path), std::string(name), &why);
             if (!loaded) engine().log.warning("audio: " + why);
         }

@@ -49,30 +49,31 @@ static std::string resolved(const std::string& path) {
     return real ? std::string(real.get()) : std::string();
 }
 
+std::string ContentFolder::resolvedFolder(const std::string& dir) const {
+    auto known = resolvedFolders_.find(dir);
+    if (known != resolvedFolders_.end()) return known->second;
+    std::string real = resolved(dir);
+    if (!real.empty()) resolvedFolders_.emplace(dir, real); // one not there (yet) is asked again next time
+    return real;
+}
+
 ContentFolder::Found ContentFolder::find(std::string_view relative) const {
     if (!isContentPath(relative)) return Found::NotContent;
     const std::string full = fullPath(relative);
     struct stat info {};
     if (::stat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Found::Missing;
     // A link inside the folder may point anywhere; what it reaches must still lie inside the folder.
-    // The folder itself is resolved once: its own place does not change while the game runs.
-    if (!topResolved_) {
-        top_ = resolved(folder_);
-        topResolved_ = !top_.empty();
-    }
-    const std::string& top = top_;
-    // Folders are resolved once each (a level reads dozens of files from a handful of folders); the file
-    // itself is followed only when it is a link.
+    // Folders, the content folder among them, are resolved once each (a level reads dozens of files from
+    // a handful of folders); the file itself is followed only when it is a link.
+    const std::string top = resolvedFolder(folder_);
     const std::size_t slash = full.find_last_of('/');
     const std::string dir = slash == std::string::npos ? std::string(".") : full.substr(0, slash);
-    auto known = resolvedFolders_.find(dir);
-    if (known == resolvedFolders_.end()) known = resolvedFolders_.emplace(dir, resolved(dir)).first;
+    const std::string folder = resolvedFolder(dir);
     struct stat own {};
     const bool link = ::lstat(full.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
     const std::string real =
-        link || known->second.empty()
-            ? resolved(full)
-            : known->second + "/" + (slash == std::string::npos ? full : full.substr(slash + 1));
+        link || folder.empty() ? resolved(full)
+                               : folder + "/" + (slash == std::string::npos ? full : full.substr(slash + 1));
     if (top.empty() || real.size() <= top.size() || real.compare(0, top.size(), top) != 0 ||
         (top != "/" && real[top.size()] != '/'))
         return Found::Outside;

@@ -32,7 +32,8 @@ private:
     Found find(std::string_view relative) const;
 
     std::string folder_;
-    mutable std::string top_; // the folder with its links followed, found on first use
-    mutable bool topResolved_ = false;
+    /** A folder on disk with its links followed, remembered once found; empty when it does not exist. */
+    std::string resolvedFolder(const std::string& dir) const;
+
     mutable std::map<std::string, std::string> resolvedFolders_; // a folder on disk -> with links followed
 };

@@ -60,9 +60,9 @@ Sprite SpriteLibrary::find(std::string_view name, std::string* problem) {
     const std::string file = content_.displayName(relative);
     int w = 0, h = 0, channels = 0;
     std::string bytes, error;
-    if (content_.exists(relative) && content_.readText(relative, bytes, error) &&
-        stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w,
-                              &h, &channels)) {
+    if (content_.readText(relative, bytes, error) &&
+        stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                              &w, &h, &channels)) {
         asset->size = glm::vec2(static_cast<float>(w), static_cast<float>(h));
         asset->file = relative;
     } else {
