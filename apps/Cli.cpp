@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "apps/DemoTypes.h"
+#include "apps/ExecutableFolder.h"
 #include "apps/PlayOptions.h"
 #include "game/GameCommands.h"
 #include "game/LevelCheck.h"
@@ -149,10 +150,9 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
  * its content wherever it lies.
  */
 static std::string defaultContentDir() {
+    const std::filesystem::path dir = executableFolder();
+    if (dir.empty()) return "content";
     std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "content";
-    const std::filesystem::path dir = exe.parent_path();
     for (const std::filesystem::path& candidate :
          {dir / "content", dir / ".." / "share" / "shoreline" / "content"})
         if (std::filesystem::is_directory(candidate, ec)) return candidate.lexically_normal().string();

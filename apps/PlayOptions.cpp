@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 
+#include "apps/ExecutableFolder.h"
 #include "platform/scenario/ScenarioRunner.h"
 
 bool playOptionTakesValue(const std::string& name) {
@@ -45,42 +46,27 @@ bool readPlayOption(const std::string& name, const std::string* value, PlayOptio
     return true;
 }
 
-namespace {
-// Owns the loaded module for the rest of the process: the engine's objects made by it must outlive it.
-struct LoadedModule {
-    void* handle = nullptr;
-    const PlayEntry* entry = nullptr;
-    std::string error;
-    bool tried = false;
-};
-} // namespace
-
 const PlayEntry* loadPlayModule(std::string& error) {
-    static LoadedModule loaded; // the one handle of this process, opened once
-    if (!loaded.tried) {
-        loaded.tried = true;
-        std::error_code ec;
-        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        const std::filesystem::path dir = ec ? std::filesystem::path(".") : exe.parent_path();
-        std::string tried;
-        for (const std::filesystem::path& candidate :
-             {dir / "libshoreline-play.so", dir / ".." / "lib" / "shoreline" / "libshoreline-play.so"}) {
-            if (!std::filesystem::exists(candidate, ec)) continue;
-            loaded.handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (loaded.handle) break;
+    // The module stays loaded for the rest of the process (never closed: the engine's objects made by it
+    // must outlive it); opening it again gives the same handle.
+    const std::filesystem::path exe = executableFolder();
+    const std::filesystem::path dir = exe.empty() ? std::filesystem::path(".") : exe;
+    std::error_code ec;
+    std::string tried;
+    for (const std::filesystem::path& candidate :
+         {dir / "libshoreline-play.so", dir / ".." / "lib" / "shoreline" / "libshoreline-play.so"}) {
+        if (!std::filesystem::exists(candidate, ec)) continue;
+        void* handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
             tried += fmt::format(" ({}: {})", candidate.string(), ::dlerror());
+            continue;
         }
-        if (!loaded.handle) {
-            loaded.error =
-                "the windowed part (libshoreline-play.so) cannot be loaded" +
-                (tried.empty() ? std::string(": it is not installed beside the executable") : tried);
-        } else if (auto find = reinterpret_cast<const PlayEntry* (*)()>(
-                       ::dlsym(loaded.handle, "shorelinePlayEntry"))) {
-            loaded.entry = find();
-        } else {
-            loaded.error = "libshoreline-play.so has no entry point";
-        }
+        if (auto entry = reinterpret_cast<const PlayEntry* (*)()>(::dlsym(handle, "shorelinePlayEntry")))
+            return entry();
+        error = "libshoreline-play.so has no entry point";
+        return nullptr;
     }
-    if (!loaded.entry) error = loaded.error;
-    return loaded.entry;
+    error = "the windowed part (libshoreline-play.so) cannot be loaded" +
+            (tried.empty() ? std::string(": it is not installed beside the executable") : tried);
+    return nullptr;
 }
