@@ -2,12 +2,6 @@
 
 #include "platform/runtime/Engine.h"
 
-namespace {
-struct LoadingPercentageLoad {
-    std::shared_ptr<AsyncLoad> load;
-};
-} // namespace
-
 std::shared_ptr<AsyncLoad>& LoadingPercentage::async(Engine& engine) {
-    return engine.slots.get<LoadingPercentageLoad>().load;
+    return engine.slots.get<std::shared_ptr<AsyncLoad>, LoadingPercentage>();
 }

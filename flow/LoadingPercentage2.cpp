@@ -2,12 +2,6 @@
 
 #include "platform/runtime/Engine.h"
 
-namespace {
-struct LoadingPercentage2Load {
-    std::shared_ptr<AsyncLoad> load;
-};
-} // namespace
-
 std::shared_ptr<AsyncLoad>& LoadingPercentage2::async(Engine& engine) {
-    return engine.slots.get<LoadingPercentage2Load>().load;
+    return engine.slots.get<std::shared_ptr<AsyncLoad>, LoadingPercentage2>();
 }

@@ -3,14 +3,8 @@
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneManager.h"
 
-namespace {
-struct TaptoContinueLoad {
-    std::shared_ptr<AsyncLoad> load;
-};
-} // namespace
-
 std::shared_ptr<AsyncLoad>& TaptoContinue::async1(Engine& engine) {
-    return engine.slots.get<TaptoContinueLoad>().load;
+    return engine.slots.get<std::shared_ptr<AsyncLoad>, TaptoContinue>();
 }
 
 void TaptoContinue::describe(Describer& d) {

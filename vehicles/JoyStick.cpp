@@ -6,14 +6,8 @@
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/RectTransform.h"
 
-namespace {
-struct StickSlot {
-    glm::vec2 inputVector{0.0f};
-};
-} // namespace
-
 glm::vec2& JoyStick::inputVector(Engine& engine) {
-    return engine.slots.get<StickSlot>().inputVector;
+    return engine.slots.get<glm::vec2, JoyStick>(); // (0, 0) until a stick moves
 }
 
 void JoyStick::describe(Describer& d) {
