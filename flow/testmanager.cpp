@@ -39,17 +39,17 @@ void testmanager::Change_menu(int i) {
 
 void testmanager::Level_clear() {
     Change_menu(1);
-    StoredSettings& s = store();
-    const int page = Progress(s).selectedPage();
+    Progress progress(store());
+    const int page = progress.selectedPage();
     if (page == 1) {
-        if (s.getInt("stage2") < level_int) s.setInt("stage2", level_int);
+        progress.raiseStage(1, level_int);
         if (Garage_btn) Garage_btn->setActive(true);
-        if (Next_btn) Next_btn->setActive(s.getInt("stage2") < 3);
+        if (Next_btn) Next_btn->setActive(progress.stage(1) < Progress::levelsPerPage);
     } else if (page == 0) {
-        if (Progress(s).payLevelReward(0, level_int, LevelPrice)) logInfo("over here");
+        if (progress.payLevelReward(0, level_int, LevelPrice)) logInfo("over here");
         if (Garage_btn) Garage_btn->setActive(true);
-        if (Next_btn) Next_btn->setActive(level_int < 3);
-        logInfo(std::to_string(s.getInt("stage1")));
+        if (Next_btn) Next_btn->setActive(level_int < Progress::levelsPerPage);
+        logInfo(std::to_string(progress.stage(0)));
     }
 }
 

@@ -39,10 +39,16 @@ int Progress::stage(int page) const {
     return store_.getInt(ProgressKeys::stageKey(page));
 }
 
+bool Progress::raiseStage(int page, int levelInt) {
+    if (!isPage(page) || stage(page) >= levelInt) return false;
+    store_.setInt(ProgressKeys::stageKey(page), levelInt);
+    return true;
+}
+
 bool Progress::payLevelReward(int page, int levelInt, int reward) {
     if (!isPage(page) || stage(page) >= levelInt) return false;
     addCoins(reward);
-    store_.setInt(ProgressKeys::stageKey(page), levelInt);
+    raiseStage(page, levelInt);
     return true;
 }
 

@@ -70,6 +70,8 @@ public:
      * and raises the stage to `levelInt`; returns whether it paid. A page out of range pays nothing.
      */
     bool payLevelReward(int page, int levelInt, int reward);
+    /** Raises the page's stage to `levelInt` when it is below, paying nothing; returns whether it rose. */
+    bool raiseStage(int page, int levelInt);
     /** "Levels_completed" rises to `sceneIndex` when it is below it. */
     void noteLevelCompleted(int sceneIndex);
 
