@@ -100,7 +100,6 @@ public:
                                 bool hasFrame, bool hasPhysicsStep);
     /** Brings every object of `root`'s subtree that is active to life (onCreate, onEnable). */
     void awaken(SceneObject& root);
-    std::size_t liveBehaviourCount() const { return frameList_.size(); }
     /** True between beginFrame() and endFrame(): destroys and scene changes wait for the frame's end. */
     bool inFrame() const { return inFrame_; }
     /** Behaviours that take part in frames or physics steps now (canRun), in the order they came to life. */
