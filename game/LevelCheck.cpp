@@ -113,7 +113,7 @@ void checkController(Checker& c, int sceneIndex) {
     const std::string path = g.object().path();
     if (!g.menuManager || !g.gameplayPanel || !g.pausePanel || !g.gameOverPanel || !g.levelClearPanel)
         c.report(path, "GamePlayControl", "the level HUD's panel switcher and four panels are not all set");
-    const int expected = (sceneIndex - 1) % Progress::levelsPerPage + 1;
+    const int expected = Progress::levelOfScene(sceneIndex);
     if (sceneIndex >= 1 && g.level_int != expected)
         c.report(
             path, "GamePlayControl.level_int",

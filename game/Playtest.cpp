@@ -30,8 +30,8 @@ double secondsSince(WallClock::time_point t) {
 } // namespace
 
 void startAsLevelPage(Engine& engine, int sceneIndex) {
-    const int page = (sceneIndex - 1) / Progress::levelsPerPage;
-    const int levelInt = (sceneIndex - 1) % Progress::levelsPerPage + 1;
+    const int page = Progress::pageOfScene(sceneIndex);
+    const int levelInt = Progress::levelOfScene(sceneIndex);
     StoredSettings& store = engine.store();
     Progress(store).selectPage(page);
     store.setInt(ProgressKeys::stageKey(page), levelInt - 1);

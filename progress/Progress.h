@@ -63,6 +63,10 @@ public:
     /** The page (0...13) the player chose, as stored; it may be out of range on a damaged store. */
     int selectedPage() const;
     static bool isPage(int page) { return page >= 0 && page < pageCount; }
+    /** The page of level scene `sceneIndex` (1...42): (index - 1) div 3. */
+    static int pageOfScene(int sceneIndex) { return (sceneIndex - 1) / levelsPerPage; }
+    /** The level of its page (1...3) that scene `sceneIndex` is: its `level_int`. */
+    static int levelOfScene(int sceneIndex) { return (sceneIndex - 1) % levelsPerPage + 1; }
     int stage(int page) const;
 
     /**
