@@ -767,6 +767,7 @@ void PhysicsWorld::collectPairs(std::vector<Pair>& out) {
         struct Candidate {
             Collider* a;
             Collider* b;
+            bool trigger;
             const btManifoldPoint* point;
         };
         Candidate best[MANIFOLD_CACHE_SIZE];
@@ -783,7 +784,7 @@ void PhysicsWorld::collectPairs(std::vector<Pair>& out) {
             while (k < kept && !(best[k].a == ca && best[k].b == cb))
                 ++k;
             if (k == kept)
-                best[kept++] = {ca, cb, &pt};
+                best[kept++] = {ca, cb, trigger, &pt};
             else if (pt.getDistance() < best[k].point->getDistance())
                 best[k].point = &pt;
         }
@@ -791,7 +792,7 @@ void PhysicsWorld::collectPairs(std::vector<Pair>& out) {
             Collider* ca = best[k].a;
             Collider* cb = best[k].b;
             const btManifoldPoint& pt = *best[k].point;
-            const bool trigger = ca->builtTrigger_ || cb->builtTrigger_;
+            const bool trigger = best[k].trigger;
             const float distance = pt.getDistance();
             const bool aLow = ca->id_ < cb->id_;
             const glm::vec3 normalOnB = toGlm(pt.m_normalWorldOnB); // from B towards A
