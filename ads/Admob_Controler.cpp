@@ -1,7 +1,7 @@
 #include "ads/Admob_Controler.h"
 
 #include "platform/adservices/AdServices.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 Ref<Admob_Controler>& Admob_Controler::instance(Engine& engine) {
     return engine.slots.get<Ref<Admob_Controler>>();

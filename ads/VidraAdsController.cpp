@@ -2,7 +2,7 @@
 
 #include "ads/Admob_Controler.h"
 #include "platform/adservices/AdServices.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/store/StoredSettings.h"
 #include "progress/Progress.h"
 

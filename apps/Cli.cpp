@@ -17,7 +17,7 @@
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
 #include "game/register.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoreCommand.h"

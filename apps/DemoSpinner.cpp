@@ -2,7 +2,7 @@
 
 #include "platform/core/Describer.h"
 #include "platform/core/Transform.h"
-#include "platform/time/Clock.h"
+#include "platform/core/Clock.h"
 
 void DemoSpinner::describe(Describer& d) {
     d.field("degreesPerSecond", degreesPerSecond);

@@ -10,7 +10,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "tests/support/TestEngine.h"
 
 static const char* panelController = R"({

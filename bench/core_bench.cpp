@@ -1,5 +1,5 @@
 // One headless frame of a scene with 500 objects and 200 behaviours, and the heap allocations it makes.
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "tests/support/TestEngine.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 // eases between two pages and the showroom camera glides to the model on view.
 #include "frontend/ScrollSnapRect.h"
 #include "platform/core/Scene.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/support/TestEngine.h"
 #include "view/camera_movement.h"

@@ -25,7 +25,7 @@
 #include "missions/LevelClear.h"
 #include "missions/Subcheckpoint.h"
 #include "missions/mycheckpoints.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/vehicle/VehicleController.h"
 #include "tests/support/TestEngine.h"

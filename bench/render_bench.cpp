@@ -29,7 +29,7 @@
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/window/WindowPresenter.h"
 #include "tests/support/TestEngine.h"

@@ -1,5 +1,5 @@
 // Loading a scene of 500 objects and 200 behaviours from JSON text: parse, build, resolve references.
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/support/TestEngine.h"
 

@@ -1,7 +1,7 @@
 #include "flow/AppLinks.h"
 
 #include "platform/content/ContentReader.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/runtime/EngineService.h"
+#include "platform/core/EngineService.h"
 
 class AppLinks : public EngineService {
 public:

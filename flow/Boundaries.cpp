@@ -2,7 +2,7 @@
 
 #include "flow/GamePlayControl.h"
 #include "platform/physics/Collider.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleController.h"
 

@@ -1,6 +1,6 @@
 #include "flow/EffectSynching.h"
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 Ref<EffectSynching>& EffectSynching::instance(Engine& engine) {
     return engine.slots.get<Ref<EffectSynching>>();

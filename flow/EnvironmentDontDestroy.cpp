@@ -1,6 +1,6 @@
 #include "flow/EnvironmentDontDestroy.h"
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 Ref<EnvironmentDontDestroy>& EnvironmentDontDestroy::instance(Engine& engine) {
     return engine.slots.get<Ref<EnvironmentDontDestroy>>();

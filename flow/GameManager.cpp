@@ -3,7 +3,7 @@
 #include "flow/EnvironmentDontDestroy.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/StoredSettings.h"
 

@@ -10,7 +10,7 @@
 
 #include "flow/GameMenuManager.h"
 #include "platform/core/SceneObject.h"
-#include "platform/time/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"

@@ -1,6 +1,6 @@
 #include "flow/TaptoContinue.h"
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 
 std::shared_ptr<AsyncLoad>& TaptoContinue::async1(Engine& engine) {

@@ -1,6 +1,6 @@
 #include "flow/loading_script.h"
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Image.h"
 

@@ -1,6 +1,6 @@
 #include "flow/movetonext.h"
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 
 void movetonext::describe(Describer& d) {

@@ -1,7 +1,7 @@
 #include "flow/musicandsound.h"
 
 #include "platform/audio/Audio.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/store/StoredSettings.h"
 #include "progress/Progress.h"
 

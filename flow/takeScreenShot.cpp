@@ -2,7 +2,7 @@
 
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/store/StoredSettings.h"
 
 #include <cstdint>

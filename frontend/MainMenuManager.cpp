@@ -5,7 +5,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/device/Device.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/ui/Image.h"

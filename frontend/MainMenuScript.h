@@ -11,7 +11,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/AsyncLoad.h"
-#include "platform/time/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/ui/Text.h"
 
 class MainMenuScript : public Behaviour {

@@ -13,7 +13,7 @@
 #include "platform/core/ContentCheck.h"
 #include "platform/core/Scene.h"
 #include "platform/device/Device.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/store/StoredSettings.h"
 #include "progress/Progress.h"
 #include "view/camera_movement.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 
 void PageScroller::describe(Describer& d) {

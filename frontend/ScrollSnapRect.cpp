@@ -3,7 +3,7 @@
 #include <string>
 
 #include "frontend/MenuManagerNew.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 Ref<ScrollSnapRect>& ScrollSnapRect::instance_of_MainScreen_Selection(Engine& engine) {
     return engine.slots.get<Ref<ScrollSnapRect>>();

@@ -2,7 +2,7 @@
 
 #include "frontend/MenuManagerNew.h"
 #include "frontend/level_specific_page.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/Ui.h"
 
 Ref<ScrollSnapRecttanks>& ScrollSnapRecttanks::instance_of_level_Selection(Engine& engine) {

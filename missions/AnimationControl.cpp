@@ -5,7 +5,7 @@
 #include "flow/GameMenuManager.h"
 #include "flow/GamePlayControl.h"
 #include "missions/MissingReference.h"
-#include "platform/time/Clock.h"
+#include "platform/core/Clock.h"
 
 void AnimationControl::describe(Describer& d) {
     d.field("Camera1", Camera1);

@@ -2,7 +2,7 @@
 
 #include "missions/Ring.h"
 #include "platform/core/ContentCheck.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 Ref<CheckPointsControl>& CheckPointsControl::instance(Engine& engine) {
     return engine.slots.get<Ref<CheckPointsControl>>();

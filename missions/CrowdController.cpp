@@ -4,7 +4,7 @@
 
 #include "missions/MissingReference.h"
 #include "platform/physics/Contact.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 void CrowdController::describe(Describer& d) {
     d.field("anim", anim);

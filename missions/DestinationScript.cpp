@@ -2,7 +2,7 @@
 
 #include "missions/FireworkScript.h"
 #include "platform/physics/Collider.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "vehicles/PlayerControl.h"
 
 void DestinationScript::describe(Describer& d) {

@@ -1,7 +1,7 @@
 #include "missions/FireworkScript.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 void FireworkScript::describe(Describer& d) {
     d.field("myAudio", myAudio);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/core/SceneObject.h"
-#include "platform/time/Routine.h"
+#include "platform/core/Routine.h"
 
 class HiderInTime : public Behaviour {
 public:

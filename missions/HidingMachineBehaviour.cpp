@@ -3,7 +3,7 @@
 #include "missions/HiderInTime.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Describer.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 void HidingMachineBehaviour::describe(Describer& d) {
     d.field("t", t);

@@ -8,7 +8,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/ContentCheck.h"
 #include "platform/physics/Collider.h"
-#include "platform/time/Clock.h"
+#include "platform/core/Clock.h"
 #include "platform/ui/Image.h"
 
 static bool isPlayerBody(const SceneObject& o) {

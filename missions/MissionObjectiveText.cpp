@@ -2,7 +2,7 @@
 
 #include "platform/core/ContentCheck.h"
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
 

@@ -4,7 +4,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/QuadRenderer.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 void Ring::describe(Describer& d) {
     d.field("myAudio", myAudio);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/core/SceneObject.h"
-#include "platform/time/Routine.h"
+#include "platform/core/Routine.h"
 
 class Text;
 

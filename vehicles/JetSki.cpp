@@ -5,7 +5,7 @@
 #include "flow/Boundaries.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "vehicles/JoyStick.h"
 #include "view/Interpolation.h"
 

@@ -2,7 +2,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/RectTransform.h"
 

@@ -9,7 +9,7 @@
 #include "platform/core/ContentCheck.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/vehicle/VehicleCamera.h"

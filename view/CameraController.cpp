@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/ContentCheck.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 void CameraController::describe(Describer& d) {
     d.field("player", player);

@@ -1,6 +1,6 @@
 #include "view/CameraFollow.h"
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "view/Interpolation.h"
 
 void CameraFollow::describe(Describer& d) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "view/Interpolation.h"
 
 void CameraScript::describe(Describer& d) {

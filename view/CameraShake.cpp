@@ -1,6 +1,6 @@
 #include "view/CameraShake.h"
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 void CameraShake::describe(Describer& d) {
     d.field("bigRadius", bigRadius);

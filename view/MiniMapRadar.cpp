@@ -7,7 +7,7 @@
 
 #include "platform/core/ContentCheck.h"
 #include "platform/render/Camera.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"

@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "platform/render/Camera.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 void TerrainLOD::describe(Describer& d) {
     d.field("DistanceLOD1", DistanceLOD1);

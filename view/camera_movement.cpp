@@ -2,7 +2,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "view/Interpolation.h"
 
 static camera_movement::Shared& shared(Engine& engine) {

@@ -1,7 +1,7 @@
 #include "platform/adservices/AdPanelView.h"
 
 #include "platform/adservices/AdPanel.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

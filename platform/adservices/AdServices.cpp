@@ -4,7 +4,7 @@
 #include "platform/adservices/LocalInterstitialService.h"
 #include "platform/adservices/LocalRewardedVideoService.h"
 #include "platform/content/ContentReader.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 AdServices::AdServices(Engine& engine)
     : EngineService(engine), video_(std::make_unique<LocalRewardedVideoService>(*this)),

@@ -31,7 +31,7 @@
 #include "platform/adservices/InterstitialService.h"
 #include "platform/adservices/RewardedVideoService.h"
 #include "platform/core/Ref.h"
-#include "platform/runtime/EngineService.h"
+#include "platform/core/EngineService.h"
 
 class LocalRewardedVideoService;
 class LocalInterstitialService;

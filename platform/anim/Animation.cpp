@@ -1,7 +1,7 @@
 #include "platform/anim/Animation.h"
 
 #include "platform/anim/Animator.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <algorithm>
 

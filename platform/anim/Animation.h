@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/runtime/EngineService.h"
+#include "platform/core/EngineService.h"
 
 class Animator;
 

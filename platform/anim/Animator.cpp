@@ -2,7 +2,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/core/Registry.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <algorithm>
 #include <fmt/format.h>

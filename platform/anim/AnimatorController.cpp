@@ -1,7 +1,7 @@
 #include "platform/anim/AnimatorController.h"
 
 #include "platform/anim/AnimationTypes.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <algorithm>
 #include <cmath>

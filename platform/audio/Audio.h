@@ -7,7 +7,7 @@
 //     source.playOneShot(chime);
 //
 // The backend is the silent recorder unless the app hands it another one (useBackend(): the
-// windowed app opens OpenAL speakers, platform/audio/openal/); tests and the
+// windowed app opens OpenAL speakers, platform/openal/); tests and the
 // scenario runner read what was played from recorder(). Voices run on real time: once per frame, in the
 // drawing step, the backend advances by the frame's unscaled duration and playing sources hand it their
 // current volume, pitch and loop, so a behaviour may simply assign `source.pitch` every frame.
@@ -22,7 +22,7 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Ref.h"
-#include "platform/runtime/EngineService.h"
+#include "platform/core/EngineService.h"
 
 class AudioSource;
 class SilentAudioBackend;

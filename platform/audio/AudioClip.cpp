@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "platform/audio/Audio.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>

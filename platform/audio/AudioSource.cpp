@@ -1,7 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
 #include "platform/audio/Audio.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 void AudioSource::describe(Describer& d) {
     Behaviour::describe(d);

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/EngineService.h"
+#include "platform/core/EngineService.h"
 
 class Behaviour;
 

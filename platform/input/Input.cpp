@@ -1,6 +1,6 @@
 #include "platform/input/Input.h"
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <algorithm>
 #include <cctype>

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/runtime/EngineService.h"
+#include "platform/core/EngineService.h"
 
 // clang-format off
 enum class Key : std::uint8_t {

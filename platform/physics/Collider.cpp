@@ -5,7 +5,7 @@
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 Collider::Collider() = default;
 

@@ -7,7 +7,7 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SolidRayCallback.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
-#include "platform/runtime/EngineService.h"
+#include "platform/core/EngineService.h"
 
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;

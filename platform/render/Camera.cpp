@@ -7,7 +7,7 @@
 
 #include "platform/core/Describer.h"
 #include "platform/core/Transform.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 // The cameras that are enabled on active objects, oldest first; one list per engine.
 struct EnabledCameras {

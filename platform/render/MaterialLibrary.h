@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "platform/render/Material.h"
-#include "platform/runtime/EngineService.h"
+#include "platform/core/EngineService.h"
 
 class MaterialLibrary : public EngineService {
 public:

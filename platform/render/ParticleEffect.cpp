@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/SceneObject.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 void ParticleEffect::describe(Describer& d) {
     d.field("rate", rate);

@@ -3,7 +3,7 @@
 #include "platform/adservices/AdServices.h"
 #include "platform/adservices/LocalInterstitialService.h"
 #include "platform/adservices/LocalRewardedVideoService.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
 
 #include <algorithm>

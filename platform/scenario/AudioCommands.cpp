@@ -2,7 +2,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/SilentAudioBackend.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
 
 #include <cmath>

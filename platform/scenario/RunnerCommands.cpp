@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scenario/AdCommands.h"
 #include "platform/scenario/AnimCommands.h"
 #include "platform/scenario/AudioCommands.h"

@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 ScenarioRunner::ScenarioRunner(Engine& engine) : engine_(engine) {
     registerRunnerCommands(*this);

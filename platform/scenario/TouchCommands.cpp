@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/input/Input.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"

@@ -1,6 +1,6 @@
 #include "platform/scenario/VehicleCommands.h"
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/vehicle/VehicleAutopilot.h"
 #include "platform/vehicle/VehicleController.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "platform/core/Ref.h"
-#include "platform/runtime/EngineService.h"
+#include "platform/core/EngineService.h"
 
 class AsyncLoad;
 class SceneObject;

@@ -3,7 +3,7 @@
 #include "platform/core/ContentCheck.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneBuilder.h"
 
 #include <algorithm>

@@ -30,7 +30,7 @@
 
 #include "platform/content/ContentReader.h"
 #include "platform/core/Ref.h"
-#include "platform/runtime/EngineService.h"
+#include "platform/core/EngineService.h"
 #include "platform/scene/AsyncLoad.h"
 #include "platform/scene/BuildList.h"
 

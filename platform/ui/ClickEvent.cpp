@@ -6,7 +6,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 void ClickBinding::describe(Describer& d) {
     d.field("target", target);

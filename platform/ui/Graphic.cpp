@@ -2,7 +2,7 @@
 
 #include "platform/core/Describer.h"
 #include "platform/core/SceneObject.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/InputGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"

@@ -1,7 +1,7 @@
 #include "platform/ui/Mask.h"
 
 #include "platform/core/Describer.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/Ui.h"
 
 void Mask::onCreate() {

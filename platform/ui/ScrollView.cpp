@@ -4,7 +4,7 @@
 
 #include "platform/core/Describer.h"
 #include "platform/core/SceneObject.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/Ui.h"
 

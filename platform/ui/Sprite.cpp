@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Ui.h"
 

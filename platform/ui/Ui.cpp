@@ -6,7 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
-#include "platform/runtime/EngineService.h"
+#include "platform/core/EngineService.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/Rect.h"
 

@@ -3,7 +3,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSettings.h"
 

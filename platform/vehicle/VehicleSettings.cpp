@@ -1,6 +1,6 @@
 #include "platform/vehicle/VehicleSettings.h"
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 VehicleSettings& VehicleSettings::of(Engine& engine) {
     return engine.slots.get<VehicleSettings>();

@@ -8,7 +8,7 @@
 
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/Ui.h"
 
 #if defined(__SANITIZE_ADDRESS__)

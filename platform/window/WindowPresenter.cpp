@@ -7,7 +7,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/device/Device.h"
 #include "platform/device/PngWriter.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace {
 double now() {

@@ -5,7 +5,7 @@
 #include "platform/adservices/LocalInterstitialAd.h"
 #include "platform/adservices/LocalInterstitialService.h"
 #include "platform/adservices/LocalRewardedVideoService.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
 #include "tests/support/TestEngine.h"

@@ -1,6 +1,6 @@
 #include "ads/ads_check.h"
 #include "game/register.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/store/StoredSettings.h"
 #include "tests/support/TestEngine.h"
 

@@ -1,6 +1,6 @@
 #include "platform/scenario/AdCommands.h"
 #include "platform/adservices/AdServices.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "tests/support/TestEngine.h"
 

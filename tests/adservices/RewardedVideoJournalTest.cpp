@@ -2,7 +2,7 @@
 #include "tests/support/TestEngine.h"
 #include "platform/adservices/AdServices.h"
 #include "platform/adservices/LocalRewardedVideoService.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <gtest/gtest.h>
 

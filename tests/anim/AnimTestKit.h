@@ -6,7 +6,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationTypes.h"
 #include "platform/anim/Animator.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>

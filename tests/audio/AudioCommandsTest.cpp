@@ -1,7 +1,7 @@
 #include "platform/scenario/AudioCommands.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "tests/support/TestEngine.h"
 

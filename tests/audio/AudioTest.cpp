@@ -1,7 +1,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SilentAudioBackend.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "tests/support/TestEngine.h"
 
 #include <cmath>

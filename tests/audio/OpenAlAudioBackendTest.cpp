@@ -1,4 +1,4 @@
-#include "platform/audio/openal/OpenAlAudioBackend.h"
+#include "platform/openal/OpenAlAudioBackend.h"
 #include "platform/audio/AudioClip.h"
 
 #include <cstdlib>

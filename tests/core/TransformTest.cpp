@@ -1,4 +1,4 @@
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>

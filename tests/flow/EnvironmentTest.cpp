@@ -1,7 +1,7 @@
 #include "flow/EffectSynching.h"
 #include "flow/EnvironmentDontDestroy.h"
 #include "game/register.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/support/TestEngine.h"
 

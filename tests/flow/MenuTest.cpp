@@ -3,7 +3,7 @@
 #include "flow/LoadingPercentage1.h"
 #include "flow/Menu1.h"
 #include "game/register.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/support/TestEngine.h"
 

@@ -1,5 +1,5 @@
 #include "platform/input/Input.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>

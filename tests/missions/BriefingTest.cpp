@@ -1,6 +1,6 @@
 #include "missions/MissionObjectiveText.h"
 #include "missions/TypeWriter.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/Text.h"
 
 #include "tests/support/TestEngine.h"

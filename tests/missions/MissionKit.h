@@ -8,7 +8,7 @@
 
 #include "game/register.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/support/TestEngine.h"
 

@@ -8,7 +8,7 @@
 #include "missions/WeaponHide.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Contact.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 
 #include "tests/support/TestEngine.h"

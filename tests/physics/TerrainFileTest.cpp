@@ -8,7 +8,7 @@
 #include "platform/device/PngWriter.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TerrainCollider.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "tests/scene/SceneTestKit.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "platform/content/ContentFolder.h"
-#include "platform/render/gles3/MeshData.h"
+#include "platform/gles3/MeshData.h"
 
 #include <cstring>
 #include <filesystem>

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 // The main camera is looked up when asked: the first enabled camera on an active object marked main.
 TEST(MainCamera, FollowsCamerasThatAreSwitchedOnAndOff) {

@@ -27,7 +27,7 @@
 
 #include "tests/support/TestEngine.h"
 #include "platform/core/Scene.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/core/ChildProcess.h"
 

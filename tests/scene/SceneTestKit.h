@@ -2,7 +2,7 @@
 // a fixture with an engine reading its content from that folder.
 #pragma once
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/support/TestEngine.h"
 

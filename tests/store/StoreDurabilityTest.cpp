@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "tests/store/StoreTestFolder.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "game/register.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <cmath>
 

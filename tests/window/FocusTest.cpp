@@ -1,6 +1,6 @@
 #include "tests/support/TestEngine.h"
 #include "platform/device/Device.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "flow/GamePlayControl.h"
 #include "game/register.h"
 #include "platform/device/Device.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/window/WindowPresenter.h"

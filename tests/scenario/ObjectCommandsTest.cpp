@@ -7,7 +7,7 @@
 
 #include "platform/adservices/AdServices.h"
 #include "platform/device/Device.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
 
 struct Beacon : Behaviour {};

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "platform/core/World.h"
-#include "platform/runtime/EngineService.h"
-#include "platform/time/Clock.h"
+#include "platform/core/EngineService.h"
+#include "platform/core/Clock.h"
 
 class StoredSettings;
 class ContentReader;

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/gles3/FontAtlas.h"
-#include "platform/render/gles3/GlProgram.h"
+#include "platform/gles3/FontAtlas.h"
+#include "platform/gles3/GlProgram.h"
 
 class Canvas;
 class Engine;

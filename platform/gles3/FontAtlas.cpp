@@ -1,8 +1,8 @@
-#include "platform/render/gles3/FontAtlas.h"
+#include "platform/gles3/FontAtlas.h"
 
 #include <epoxy/gl.h>
 
-#include "platform/render/gles3/TextureCache.h"
+#include "platform/gles3/TextureCache.h"
 #include <stb_truetype.h>
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 #include "platform/content/ContentFolder.h"
 #include "platform/store/StoredSettings.h"

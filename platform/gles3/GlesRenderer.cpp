@@ -1,4 +1,4 @@
-#include "platform/render/gles3/GlesRenderer.h"
+#include "platform/gles3/GlesRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +16,11 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Sky.h"
-#include "platform/render/gles3/MeshData.h"
-#include "platform/render/gles3/Shaders.h"
-#include "platform/render/gles3/TextureCache.h"
-#include "platform/render/gles3/UiPainter.h"
-#include "platform/runtime/Engine.h"
+#include "platform/gles3/MeshData.h"
+#include "platform/gles3/Shaders.h"
+#include "platform/gles3/TextureCache.h"
+#include "platform/gles3/UiPainter.h"
+#include "platform/core/Engine.h"
 
 namespace {
 constexpr std::uint64_t kDepthBits = 21;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
-#include "platform/time/Routine.h"
+#include "platform/core/Routine.h"
 
 class Behaviour;
 class Log;

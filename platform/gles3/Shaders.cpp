@@ -1,4 +1,4 @@
-#include "platform/render/gles3/Shaders.h"
+#include "platform/gles3/Shaders.h"
 
 const char* const kSceneVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "tests/core/ChildProcess.h"
 #include "tests/store/StoreTestFolder.h"
 

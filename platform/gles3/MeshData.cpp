@@ -1,4 +1,4 @@
-#include "platform/render/gles3/MeshData.h"
+#include "platform/gles3/MeshData.h"
 
 #include <algorithm>
 #include <cmath>

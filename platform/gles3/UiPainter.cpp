@@ -1,4 +1,4 @@
-#include "platform/render/gles3/UiPainter.h"
+#include "platform/gles3/UiPainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 
 #include "platform/content/ContentReader.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/gles3/TextureCache.h"
-#include "platform/runtime/Engine.h"
+#include "platform/gles3/TextureCache.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"

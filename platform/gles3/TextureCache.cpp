@@ -1,4 +1,4 @@
-#include "platform/render/gles3/TextureCache.h"
+#include "platform/gles3/TextureCache.h"
 
 #include <algorithm>
 #include <epoxy/gl.h>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/content/ContentReader.h"
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 TextureCache::TextureCache(Engine& engine) : engine_(engine) {
     const unsigned char white[4 * 4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,

@@ -1,4 +1,4 @@
-#include "platform/render/gles3/GlProgram.h"
+#include "platform/gles3/GlProgram.h"
 
 #include <cstring>
 #include <epoxy/gl.h>

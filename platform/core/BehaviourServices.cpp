@@ -1,7 +1,7 @@
 // The conveniences of Behaviour, SceneObject and Scene that reach the runtime: the engine itself, its clock,
 // the stored settings and the log. They are declared with the core classes and defined here, in the module
 // that owns the clock and the store, so the core includes nothing above it.
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 
 Engine& Scene::engine() const {
     return static_cast<Engine&>(world_);

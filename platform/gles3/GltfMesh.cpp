@@ -1,6 +1,6 @@
 // glTF 2.0 meshes through tinygltf, every file (and the buffers a .gltf names) read through the content
 // reader, so that meshes come from wherever the content lives.
-#include "platform/render/gles3/MeshData.h"
+#include "platform/gles3/MeshData.h"
 
 #include <cstring>
 #include <fmt/format.h>

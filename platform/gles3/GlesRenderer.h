@@ -42,7 +42,7 @@
 
 #include "platform/render/Material.h"
 #include "platform/render/Sky.h"
-#include "platform/render/gles3/GlProgram.h"
+#include "platform/gles3/GlProgram.h"
 
 class Engine;
 class MeshRenderer;

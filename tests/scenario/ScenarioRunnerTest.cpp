@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/store/StoredSettings.h"
 
 // A behaviour with one field and one operation of every kind the runner handles.
