@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "platform/core/Describer.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/store/StoredSettings.h"
 
 void DemoBeacon::describe(Describer& d) {

@@ -1,8 +1,8 @@
 #include "apps/DemoSpinner.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Transform.h"
-#include "platform/core/Clock.h"
 
 void DemoSpinner::describe(Describer& d) {
     d.field("degreesPerSecond", degreesPerSecond);

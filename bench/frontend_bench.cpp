@@ -2,8 +2,8 @@
 // their widgets, every behaviour brought to life), and one headless hub frame while the vehicle scroller
 // eases between two pages and the showroom camera glides to the model on view.
 #include "frontend/ScrollSnapRect.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/support/TestEngine.h"
 #include "view/camera_movement.h"

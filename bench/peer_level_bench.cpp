@@ -10,8 +10,8 @@
 //   peer_level_bench --frames N [--boxes B] [--real]
 //       runs N frames back to back outside the benchmark harness and prints READY, FIRST_FRAME and RESULT
 //       lines (frames, elapsed_s, fps, checkpoint counts, the HUD text), for whole-process comparisons
-#include "tests/support/TestEngine.h"
 #include "AllocCounter.h"
+#include "tests/support/TestEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -26,13 +26,13 @@
 
 #include "flow/GamePlayControl.h"
 #include "game/register.h"
+#include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"

@@ -16,11 +16,11 @@
 #include <benchmark/benchmark.h>
 
 #include "missions/RagdollScript.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TerrainCollider.h"
-#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/vehicle/VehicleController.h"
 #include "tests/support/TestEngine.h"

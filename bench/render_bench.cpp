@@ -25,11 +25,11 @@
 #include <epoxy/gl.h>
 
 #include "game/register.h"
+#include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/window/WindowPresenter.h"
 #include "tests/support/TestEngine.h"

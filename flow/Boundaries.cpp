@@ -1,8 +1,8 @@
 #include "flow/Boundaries.h"
 
 #include "flow/GamePlayControl.h"
-#include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleController.h"
 

@@ -1,9 +1,9 @@
 #include "flow/GameManager.h"
 
 #include "flow/EnvironmentDontDestroy.h"
+#include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
-#include "platform/core/Engine.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/StoredSettings.h"
 

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "flow/GameMenuManager.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"

@@ -1,8 +1,8 @@
 #include "flow/takeScreenShot.h"
 
+#include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
-#include "platform/core/Engine.h"
 #include "platform/store/StoredSettings.h"
 
 #include <cstdint>

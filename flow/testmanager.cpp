@@ -1,7 +1,7 @@
 #include "flow/testmanager.h"
 
-#include "platform/input/Input.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
 #include "progress/Progress.h"

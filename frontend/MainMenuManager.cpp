@@ -4,8 +4,8 @@
 #include <fmt/format.h>
 
 #include "platform/audio/Audio.h"
-#include "platform/device/Device.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/ui/Image.h"

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "platform/audio/Audio.h"
-#include "platform/device/Device.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
 #include "progress/Progress.h"

@@ -9,9 +9,9 @@
 #include "flow/GameMenuManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/AsyncLoad.h"
-#include "platform/core/Routine.h"
 #include "platform/ui/Text.h"
 
 class MainMenuScript : public Behaviour {

@@ -16,9 +16,9 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/AsyncLoad.h"
-#include "platform/core/Routine.h"
 #include "platform/ui/Text.h"
 
 class MenuManagerNew : public Behaviour {

@@ -1,9 +1,9 @@
 #include "game/Playtest.h"
 
 #include "flow/GamePlayControl.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/vehicle/DriveGoal.h"

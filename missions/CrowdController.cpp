@@ -3,8 +3,8 @@
 #include "platform/core/ContentCheck.h"
 
 #include "missions/MissingReference.h"
-#include "platform/physics/Contact.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Contact.h"
 
 void CrowdController::describe(Describer& d) {
     d.field("anim", anim);

@@ -1,8 +1,8 @@
 #include "missions/DestinationScript.h"
 
 #include "missions/FireworkScript.h"
-#include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
 #include "vehicles/PlayerControl.h"
 
 void DestinationScript::describe(Describer& d) {

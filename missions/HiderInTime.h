@@ -4,8 +4,8 @@
 // own wait; none is cancelled, not even by a restore.
 #pragma once
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
 
 class HiderInTime : public Behaviour {
 public:

@@ -6,9 +6,9 @@
 #include "missions/Subcheckpoint.h"
 #include "missions/mycheckpoints.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Clock.h"
 #include "platform/core/ContentCheck.h"
 #include "platform/physics/Collider.h"
-#include "platform/core/Clock.h"
 #include "platform/ui/Image.h"
 
 static bool isPlayerBody(const SceneObject& o) {

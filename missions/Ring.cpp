@@ -2,9 +2,9 @@
 
 #include "missions/CheckPointsControl.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/QuadRenderer.h"
-#include "platform/core/Engine.h"
 
 void Ring::describe(Describer& d) {
     d.field("myAudio", myAudio);

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
 
 class Text;
 

@@ -7,8 +7,8 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ContentCheck.h"
-#include "platform/render/Renderer.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Image.h"
 
 static const glm::vec4 pureGreen{0.0f, 1.0f, 0.0f, 1.0f};

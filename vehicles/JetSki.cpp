@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "flow/Boundaries.h"
+#include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
-#include "platform/core/Engine.h"
 #include "vehicles/JoyStick.h"
 #include "view/Interpolation.h"
 

@@ -6,8 +6,8 @@
 #include <glm/geometric.hpp>
 
 #include "platform/core/ContentCheck.h"
-#include "platform/render/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <fmt/format.h>
 
-#include "platform/render/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
 
 void TerrainLOD::describe(Describer& d) {
     d.field("DistanceLOD1", DistanceLOD1);

@@ -10,9 +10,9 @@
 #include <fmt/format.h>
 
 #include "platform/audio/Audio.h"
-#include "platform/openal/OpenAlAudioBackend.h"
-#include "platform/device/Device.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
+#include "platform/openal/OpenAlAudioBackend.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"

@@ -30,8 +30,8 @@
 #include "platform/adservices/AdSettings.h"
 #include "platform/adservices/InterstitialService.h"
 #include "platform/adservices/RewardedVideoService.h"
-#include "platform/core/Ref.h"
 #include "platform/core/EngineService.h"
+#include "platform/core/Ref.h"
 
 class LocalRewardedVideoService;
 class LocalInterstitialService;

@@ -29,8 +29,8 @@ struct AdSettings {
      * (unless the environment gives them) and says why in `problem`.
      */
     /** The settings from a settings file's text (`where` names it in messages); empty text: the defaults. */
-    static AdSettings fromText(const std::string* text, const std::string& where, std::string* problem = nullptr,
-                               const Environment& env = {});
+    static AdSettings fromText(const std::string* text, const std::string& where,
+                               std::string* problem = nullptr, const Environment& env = {});
     static AdSettings load(const std::string& path, std::string* problem = nullptr,
                            const Environment& env = {});
 };

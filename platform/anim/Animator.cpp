@@ -1,8 +1,8 @@
 #include "platform/anim/Animator.h"
 
 #include "platform/anim/Animation.h"
-#include "platform/core/Registry.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -21,8 +21,8 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/core/Ref.h"
 #include "platform/core/EngineService.h"
+#include "platform/core/Ref.h"
 
 class AudioSource;
 class SilentAudioBackend;

@@ -23,9 +23,9 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/core/World.h"
-#include "platform/core/EngineService.h"
 #include "platform/core/Clock.h"
+#include "platform/core/EngineService.h"
+#include "platform/core/World.h"
 
 class StoredSettings;
 class ContentReader;

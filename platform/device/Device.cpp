@@ -1,7 +1,7 @@
 #include "platform/device/Device.h"
 
-#include "platform/device/PngWriter.h"
 #include "platform/core/Engine.h"
+#include "platform/device/PngWriter.h"
 
 #include <cctype>
 #include <fmt/format.h>

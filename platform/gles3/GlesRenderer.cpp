@@ -8,19 +8,19 @@
 #include <stb_image.h>
 
 #include "platform/content/ContentReader.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Device.h"
+#include "platform/gles3/MeshData.h"
+#include "platform/gles3/Shaders.h"
+#include "platform/gles3/TextureCache.h"
+#include "platform/gles3/UiPainter.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Sky.h"
-#include "platform/gles3/MeshData.h"
-#include "platform/gles3/Shaders.h"
-#include "platform/gles3/TextureCache.h"
-#include "platform/gles3/UiPainter.h"
-#include "platform/core/Engine.h"
 
 namespace {
 constexpr std::uint64_t kDepthBits = 21;

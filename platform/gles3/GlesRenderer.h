@@ -40,9 +40,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/gles3/GlProgram.h"
 #include "platform/render/Material.h"
 #include "platform/render/Sky.h"
-#include "platform/gles3/GlProgram.h"
 
 class Engine;
 class MeshRenderer;

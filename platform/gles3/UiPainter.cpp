@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "platform/content/ContentReader.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/gles3/TextureCache.h"
-#include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"

@@ -1,11 +1,11 @@
 #include "platform/physics/Collider.h"
 
 #include "platform/core/Describer.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/core/Engine.h"
 
 Collider::Collider() = default;
 

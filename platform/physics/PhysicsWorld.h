@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Ref.h"
 #include "platform/core/EngineService.h"
+#include "platform/core/Ref.h"
 
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;

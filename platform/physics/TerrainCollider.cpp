@@ -2,9 +2,9 @@
 
 #include "platform/content/ContentReader.h"
 #include "platform/core/Describer.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BulletConvert.h"
-#include "platform/core/Engine.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/Describer.h"
-#include "platform/core/Transform.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
 
 // The cameras that are enabled on active objects, oldest first; one list per engine.
 struct EnabledCameras {

@@ -1,7 +1,7 @@
 #include "platform/render/Material.h"
 
-#include "platform/render/MaterialLibrary.h"
 #include "platform/core/Engine.h"
+#include "platform/render/MaterialLibrary.h"
 
 #include <nlohmann/json.hpp>
 

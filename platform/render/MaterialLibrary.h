@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/render/Material.h"
 #include "platform/core/EngineService.h"
+#include "platform/render/Material.h"
 
 class MaterialLibrary : public EngineService {
 public:

@@ -1,7 +1,7 @@
 #include "platform/scenario/DeviceCommands.h"
 
-#include "platform/device/Device.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/scenario/ScenarioRunner.h"
 
 #include <fmt/format.h>

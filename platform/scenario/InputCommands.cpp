@@ -1,7 +1,7 @@
 #include "platform/scenario/InputCommands.h"
 
-#include "platform/input/Input.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/scenario/ScenarioRunner.h"
 
 #include <fmt/format.h>

@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/device/Device.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 

@@ -21,9 +21,9 @@
 #include "platform/scenario/TouchCommands.h"
 #include "platform/scenario/UiCommands.h"
 #include "platform/scenario/VehicleCommands.h"
+#include "platform/scenario/WindowCommands.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
-#include "platform/scenario/WindowCommands.h"
 
 using Args = ScenarioRunner::Args;
 

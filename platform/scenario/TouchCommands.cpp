@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/input/Input.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <fmt/format.h>
 
-#include "platform/input/Input.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"

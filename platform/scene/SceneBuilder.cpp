@@ -2,12 +2,11 @@
 
 #include "platform/content/ContentReader.h"
 #include "platform/core/Describer.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
-#include "platform/core/Engine.h"
-#include "platform/content/ContentReader.h"
 #include "platform/scene/SceneManager.h"
 
 #include <algorithm>

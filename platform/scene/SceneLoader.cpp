@@ -1,7 +1,7 @@
 #include "platform/scene/SceneLoader.h"
 
-#include "platform/core/Registry.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "platform/scene/AsyncLoad.h"
 #include "platform/scene/SceneManager.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Ref.h"
 #include "platform/core/EngineService.h"
+#include "platform/core/Ref.h"
 
 class AsyncLoad;
 class SceneObject;

@@ -1,9 +1,9 @@
 #include "platform/scene/SceneManager.h"
 
 #include "platform/core/ContentCheck.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Engine.h"
 #include "platform/scene/SceneBuilder.h"
 
 #include <algorithm>

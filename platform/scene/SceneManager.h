@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "platform/content/ContentReader.h"
-#include "platform/core/Ref.h"
 #include "platform/core/EngineService.h"
+#include "platform/core/Ref.h"
 #include "platform/scene/AsyncLoad.h"
 #include "platform/scene/BuildList.h"
 

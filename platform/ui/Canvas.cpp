@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/core/Describer.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"
 

@@ -4,9 +4,9 @@
 #include <fmt/format.h>
 #include <memory>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Engine.h"
 
 void ClickBinding::describe(Describer& d) {
     d.field("target", target);

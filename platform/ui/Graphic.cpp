@@ -1,8 +1,8 @@
 #include "platform/ui/Graphic.h"
 
 #include "platform/core/Describer.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/InputGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"

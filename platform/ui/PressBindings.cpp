@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/InputGroup.h"
 #include "platform/ui/PointerEvent.h"
 

@@ -4,8 +4,8 @@
 #include <glm/geometric.hpp>
 
 #include "platform/core/Describer.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/Ui.h"
 
 void RectTransform::describe(Describer& d) {

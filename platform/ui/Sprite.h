@@ -21,7 +21,8 @@ struct SpriteAsset {
     std::string name;
     /** Size in pixels. */
     glm::vec2 size{0.0f};
-    /** The picture file as a content path ("sprites/Dot.png"), or empty for a sprite declared in sprites.json only. */
+    /** The picture file as a content path ("sprites/Dot.png"), or empty for a sprite declared in sprites.json
+     * only. */
     std::string file;
 };
 

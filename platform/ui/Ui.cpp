@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
-#include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -30,8 +30,7 @@ void Ui::setScreenSize(glm::vec2 size) {
 }
 
 SpriteLibrary& Ui::sprites() {
-    if (!sprites_)
-        sprites_ = std::make_unique<SpriteLibrary>(engine().content(), "sprites", engine().log);
+    if (!sprites_) sprites_ = std::make_unique<SpriteLibrary>(engine().content(), "sprites", engine().log);
     return *sprites_;
 }
 

@@ -32,8 +32,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Ref.h"
 #include "platform/core/EngineService.h"
+#include "platform/core/Ref.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/Rect.h"
 

@@ -1,7 +1,7 @@
 #include "platform/vehicle/VehicleAutopilot.h"
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/vehicle/VehicleController.h"
 
 #include <algorithm>

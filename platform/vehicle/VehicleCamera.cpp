@@ -1,9 +1,9 @@
 #include "platform/vehicle/VehicleCamera.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/core/Engine.h"
 
 #include <algorithm>
 #include <cmath>

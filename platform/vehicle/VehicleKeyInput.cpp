@@ -1,8 +1,8 @@
 #include "platform/vehicle/VehicleKeyInput.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
-#include "platform/core/Engine.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSettings.h"
 

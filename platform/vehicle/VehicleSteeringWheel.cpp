@@ -1,7 +1,7 @@
 #include "platform/vehicle/VehicleSteeringWheel.h"
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/RectTransform.h"
 

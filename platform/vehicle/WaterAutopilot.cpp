@@ -1,7 +1,7 @@
 #include "platform/vehicle/WaterAutopilot.h"
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/vehicle/WaterVehicle.h"
 
 #include <algorithm>

@@ -6,9 +6,9 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
-#include "platform/core/Engine.h"
 #include "platform/ui/Ui.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/device/PngWriter.h"
-#include "platform/core/Engine.h"
 
 namespace {
 double now() {

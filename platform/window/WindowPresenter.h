@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gles3/GlesRenderer.h"
 #include "platform/core/EngineService.h"
+#include "platform/gles3/GlesRenderer.h"
 #include "platform/window/Window.h"
 
 class WindowPresenter : public EngineService {

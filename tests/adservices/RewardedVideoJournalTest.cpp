@@ -1,8 +1,8 @@
 // The local rewarded-video service's journal stays bounded over a long session and keeps the latest calls.
-#include "tests/support/TestEngine.h"
 #include "platform/adservices/AdServices.h"
 #include "platform/adservices/LocalRewardedVideoService.h"
 #include "platform/core/Engine.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/scenario/DeviceCommands.h"
-#include "platform/device/Device.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "tests/support/TestEngine.h"
 

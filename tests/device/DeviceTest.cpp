@@ -1,6 +1,6 @@
 #include "platform/device/Device.h"
-#include "platform/device/PngWriter.h"
 #include "platform/core/Engine.h"
+#include "platform/device/PngWriter.h"
 #include "tests/support/TestEngine.h"
 
 #include <filesystem>

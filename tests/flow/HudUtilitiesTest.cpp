@@ -3,9 +3,9 @@
 #include "flow/total_money.h"
 #include "game/register.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
-#include "platform/core/Engine.h"
 #include "platform/store/StoredSettings.h"
 #include "tests/support/TestEngine.h"
 

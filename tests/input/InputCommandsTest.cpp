@@ -1,6 +1,6 @@
 #include "platform/scenario/InputCommands.h"
-#include "platform/input/Input.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "tests/support/TestEngine.h"
 

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "game/register.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/support/TestEngine.h"
 

@@ -6,9 +6,9 @@
 #include "missions/HiderInTime.h"
 #include "missions/RagdollScript.h"
 #include "missions/WeaponHide.h"
+#include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Contact.h"
-#include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 
 #include "tests/support/TestEngine.h"

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/core/Engine.h"
 #include "tests/support/TestEngine.h"
 
 /** Writes "label enter OTHER" / "label leave OTHER" / "label contact OTHER" for every event it hears. */

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestEngine.h"
+#include "platform/core/Engine.h"
 #include "platform/device/PngWriter.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TerrainCollider.h"
-#include "platform/core/Engine.h"
 #include "tests/scene/SceneTestKit.h"
+#include "tests/support/TestEngine.h"
 
 namespace {
 /** 3 x 3 samples, 0 at the edges and `peak` (of 65535) in the middle, as little-endian 16-bit words. */

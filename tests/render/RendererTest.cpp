@@ -1,7 +1,7 @@
+#include "platform/core/Engine.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "platform/core/Engine.h"
 #include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "platform/adservices/AdServices.h"
-#include "platform/device/Device.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/scenario/ScenarioRunner.h"
 
 struct Beacon : Behaviour {};

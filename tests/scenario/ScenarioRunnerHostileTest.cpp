@@ -1,7 +1,7 @@
 // Scripts that cannot be read, lines that would never end, and values that nest without end: each is a
 // broken script (exit code 2) with a message, never a pass, a hang or a crash.
-#include "tests/support/TestEngine.h"
 #include "platform/scenario/ScenarioRunner.h"
+#include "tests/support/TestEngine.h"
 
 #include <filesystem>
 #include <sstream>

@@ -25,11 +25,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/TestEngine.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/core/ChildProcess.h"
+#include "tests/support/TestEngine.h"
 
 namespace fs = std::filesystem;
 

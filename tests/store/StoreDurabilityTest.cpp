@@ -1,7 +1,7 @@
 // Which commits reach the disk: a file system wrapper under SQLite counts the syncs that each commit asks
 // for, so the tests see the durability that StoredSettings.h promises rather than a flag.
-#include "tests/support/TestEngine.h"
 #include "platform/store/StoredSettings.h"
+#include "tests/support/TestEngine.h"
 
 #include <cstring>
 #include <memory>

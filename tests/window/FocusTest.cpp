@@ -1,6 +1,6 @@
-#include "tests/support/TestEngine.h"
-#include "platform/device/Device.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "tests/support/TestEngine.h"
 #include "platform/window/SdlEvents.h"
-#include "platform/device/Device.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
+#include "tests/support/TestEngine.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The window's event path end to end, offscreen: SDL events pushed into the queue reach the game as a
 // player's would.
-#include "tests/support/TestEngine.h"
 #include "flow/GamePlayControl.h"
 #include "game/register.h"
-#include "platform/device/Device.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/window/WindowPresenter.h"
+#include "tests/support/TestEngine.h"
 
 #include <SDL.h>
 #include <cstdlib>
