@@ -25,7 +25,7 @@ void Log::write(LogLine::Level level, std::string_view text) {
     if (console_) {
         if (level == LogLine::Level::Warning)
             logger_->warn("{}", text);
-        else
+        else if (consoleInfo_)
             logger_->info("{}", text);
     }
     std::vector<LogLine>& slots = lines_.slots_;

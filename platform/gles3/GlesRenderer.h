@@ -18,7 +18,9 @@
 // except in the shadow map while the sun's frustum holds them (their shadow may fall into view).
 //
 // Low quality turns the shadow map off and draws the 3D view at `lowResolutionScale` of the screen,
-// scaled up to it before the widgets are drawn at full resolution.
+// scaled up to it before the widgets are drawn at full resolution. A pixel budget (0: none) caps the 3D
+// view's size the same way on a dense screen (a phone's browser at a high pixel ratio): the view keeps the
+// screen's shape within that many pixels, and low quality scales it down further from there.
 //
 // Meshes: the primitives (box, sphere, cylinder, plane; a plane with the "sea" shader is a fine grid so
 // that its waves show), heightfields (the samples of a TerrainCollider on the same object, or the grey PNG
@@ -80,6 +82,10 @@ public:
     bool init(std::string& error);
     void setQuality(RenderQuality quality) { quality_ = quality; }
     RenderQuality quality() const { return quality_; }
+    void setPixelBudget(long pixels) { pixelBudget_ = pixels; }
+    long pixelBudget() const { return pixelBudget_; }
+    /** The size the 3D view is drawn at for a screen of `viewport` pixels (quality and budget applied). */
+    glm::ivec2 sceneSizeFor(glm::ivec2 viewport) const;
 
     /** Draws the frame into framebuffer `target` (0: the window) of `viewport` pixels. */
     void drawFrame(glm::ivec2 viewport, unsigned target = 0);
@@ -131,6 +137,7 @@ private:
 
     Engine& engine_;
     RenderQuality quality_ = RenderQuality::High;
+    long pixelBudget_ = 0;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<UiPainter> ui_;
     GlProgram scene_[ShaderCount];

@@ -4,6 +4,9 @@
 //
 //     spritegen                 writes them into the repository's content/sprites/
 //     spritegen FOLDER          writes them into FOLDER instead (created when missing)
+//     spritegen --app-icons FOLDER   writes the installed web app's icons (icon-192.png, icon-512.png):
+//                                    opaque, in colour, with the picture inside the middle 80% so that a
+//                                    home screen may round or cut the corners (apps/web/icons/)
 //
 // Shapes are drawn as signed distances with a one-pixel soft edge. The same recipe always writes the same
 // bytes. Run this after changing a recipe and commit the files it writes.
@@ -118,11 +121,54 @@ std::vector<Recipe> recipes() {
         {"MiniMap", 512, 512, [](float x, float y) { return box(x, y, 0.99f, 0.99f, 0.12f); }},
     };
 }
+/** The app icon at `size` pixels: the sun over the sea and a strip of beach, on the page's night blue. */
+int writeAppIcon(const std::filesystem::path& folder, int size) {
+    struct Layer {
+        std::function<float(float x, float y)> distance;
+        float r, g, b;
+    };
+    const Layer layers[] = {
+        {[](float x, float y) { return circle(x, y - 0.18f, 0.34f); }, 0.949f, 0.757f, 0.306f}, // the sun
+        {[](float x, float y) { return y - (-0.12f + 0.06f * std::sin(x * 7.0f)); }, 0.184f, 0.498f,
+         0.71f}, // sea
+        {[](float x, float y) { return y - (-0.42f + 0.05f * std::sin(x * 5.0f + 1.0f)); }, 0.91f, 0.824f,
+         0.604f}, // beach
+    };
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(size) * size * 3);
+    const float pixel = 2.0f / static_cast<float>(size);
+    for (int j = 0; j < size; ++j)
+        for (int i = 0; i < size; ++i) {
+            const float x = 2.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(size) - 1.0f;
+            const float y = 1.0f - 2.0f * (static_cast<float>(j) + 0.5f) / static_cast<float>(size);
+            float c[3] = {0.114f, 0.231f, 0.325f};
+            for (const Layer& l : layers) {
+                const float a = edge(l.distance(x, y), pixel);
+                c[0] += (l.r - c[0]) * a;
+                c[1] += (l.g - c[1]) * a;
+                c[2] += (l.b - c[2]) * a;
+            }
+            const std::size_t at = (static_cast<std::size_t>(j) * size + i) * 3;
+            for (int k = 0; k < 3; ++k)
+                rgb[at + k] = static_cast<std::uint8_t>(std::lround(c[k] * 255.0f));
+        }
+    const std::string path = (folder / ("icon-" + std::to_string(size) + ".png")).string();
+    if (!stbi_write_png(path.c_str(), size, size, 3, rgb.data(), size * 3)) {
+        std::cerr << "spritegen: cannot write " << path << "\n";
+        return 1;
+    }
+    std::cout << path << "\n";
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--app-icons") {
+        std::error_code ec;
+        std::filesystem::create_directories(argv[2], ec);
+        return writeAppIcon(argv[2], 192) | writeAppIcon(argv[2], 512);
+    }
     if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
-        std::cerr << "usage: spritegen [FOLDER]\n";
+        std::cerr << "usage: spritegen [FOLDER] | spritegen --app-icons FOLDER\n";
         return 2;
     }
     const std::filesystem::path folder =
