@@ -6,7 +6,8 @@
 //     coast_m     from 50 km/h with no input until below 5 km/h
 //     brake_m     from 50 km/h with the full brake until below 1 km/h
 //     circle_m    the turning circle (diameter) at full lock, held at 20 km/h
-//     drift_m     at rest with no input on a 5 degree slope facing downhill: how far it moves in 10 s
+//     drift_m     at rest with no input on a 5 degree slope: how far it moves in 10 s (the larger of facing
+//                 downhill and standing across the slope)
 //   water craft, on calm water, through their own controls (forward control, reverse control, stick):
 //     the same figures, braking being the reverse control held until the craft stops going ahead.
 // A figure that the vehicle never reaches (a craft slower than 50 km/h) reads -1, and its coast and brake
@@ -66,9 +67,9 @@ struct Run {
 
     enum class Ground { FlatSand, Slope };
 
-    Run(const std::string& model, Ground ground) {
+    Run(const std::string& model, Ground ground, float heading = 0.0f) {
         engine.log.setConsole(false);
-        float heading = 0.0f, pitch = 0.0f, y = 0.05f;
+        float pitch = 0.0f, roll = 0.0f, y = 0.05f;
         if (ground == Ground::FlatSand) {
             SceneObject& sand = engine.createObject("Sand");
             sand.tag = "Terrain";
@@ -83,13 +84,15 @@ struct Run {
             slope.tag = "Terrain";
             slope.transform.setPositionAndRotation({0, -0.5f, 0}, quatFromEuler({5, 0, 0}));
             slope.add<BoxCollider>().size = {400, 1, 400};
-            pitch = 5.0f;
+            // On the slope's surface, turned with it.
+            pitch = heading == 0.0f ? 5.0f : 0.0f;
+            roll = heading == 0.0f ? 0.0f : 5.0f;
         }
         std::string error;
         SceneObject* prefab =
             engine.service<SceneManager>().loadTemplate("prefabs/vehicles/models/" + model + ".json", &error);
         if (!prefab) throw std::runtime_error(error);
-        vehicle = &engine.instantiate(*prefab, {0, y, 0}, quatFromEuler({pitch, heading, 0}));
+        vehicle = &engine.instantiate(*prefab, {0, y, 0}, quatFromEuler({pitch, heading, roll}));
         car = vehicle->getInChildren<VehicleController>();
         craft = vehicle->getInChildren<WaterVehicle>();
         if (!car && !craft) throw std::runtime_error(model + " is neither a road vehicle nor a water craft");
@@ -226,12 +229,15 @@ Figures measure(const std::string& model) {
         f.circle = turned > 1e-3f ? 2.0f * arc / turned : -1.0f;
     }
     {
-        // At rest with no input: a road vehicle on the slope, a craft on calm water.
-        Run r(model, water ? Run::Ground::FlatSand : Run::Ground::Slope);
-        r.seconds(0.5f);
-        const glm::vec3 start = r.where();
-        r.seconds(10.0f);
-        f.drift = horizontal(r.where(), start);
+        // At rest with no input: a road vehicle on the slope (facing downhill, then across it), a craft on
+        // calm water. The figure is the larger of the two drifts.
+        for (const float heading : {0.0f, 90.0f}) {
+            Run r(model, water ? Run::Ground::FlatSand : Run::Ground::Slope, heading);
+            r.seconds(0.5f);
+            const glm::vec3 start = r.where();
+            r.seconds(10.0f);
+            f.drift = std::max(f.drift, horizontal(r.where(), start));
+        }
     }
     return f;
 }
