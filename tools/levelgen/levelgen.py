@@ -426,7 +426,8 @@ def road_vehicle(page, model, kind, body, cabin):
         comp("VehicleController", engineSound=".", idlePitch=0.6, topPitch=1.6, tuning=tuning, wheels=wheels),
         comp("VehicleKeyInput"),
         comp("FireworkScript", sound=["celebration"]),
-        comp("TriggerGameOver")], children=parts + wheel_objs)
+        comp("TriggerGameOver"),
+        comp("SinkInSea")], children=parts + wheel_objs)
 
 
 WATER_VALUES = {
