@@ -463,6 +463,7 @@ def water_vehicle(page, model, kind):
         comp("AudioSource", clip="enginehum", loop=True, playOnAwake=True, volume=0.7, pitch=0.5 if is_boat else 1),
         comp("JetSki", minY=min_y, maxSpeed=speed, maxSpeedAngle=angle, jumpForce=jump, sizeFactor=size_factor,
              jumpSound="jump", hitSound="splash" if is_boat else "landing", effectAudio="./Effects", isBoat=is_boat),
+        comp("VehicleKeyInput"),
         comp("FireworkScript", sound=["celebration"]),
         comp("TriggerGameOverBoat")], children=parts)
 
