@@ -6,6 +6,7 @@
 //     coast_m     from 50 km/h with no input until below 5 km/h
 //     brake_m     from 50 km/h with the full brake until below 1 km/h
 //     circle_m    the turning circle (diameter) at full lock, held at 20 km/h
+//     grip_g      the sideways acceleration (in g) at full lock, held at 50 km/h: how hard the tyres hold
 //     drift_m     at rest with no input on a 5 degree slope: how far it moves in 10 s (the larger of facing
 //                 downhill and standing across the slope)
 //   water craft, on calm water, through their own controls (forward control, reverse control, stick):
@@ -150,7 +151,7 @@ struct Run {
 };
 
 struct Figures {
-    float to50 = -1, top = 0, coast = 0, brake = 0, circle = 0, drift = 0;
+    float to50 = -1, top = 0, coast = 0, brake = 0, circle = 0, grip = 0, drift = 0;
 };
 
 float horizontal(const glm::vec3& a, const glm::vec3& b) {
@@ -176,6 +177,50 @@ float distanceFrom50(const std::string& model, float top, bool brake, float belo
     return r.water() && brake ? furthest : horizontal(r.where(), start);
 }
 
+struct Turn {
+    float circle = -1; // diameter, m
+    float lateral = 0; // sideways acceleration, in g
+};
+
+/**
+ * Full lock to the right at `kmh` (reached driving straight first), the throttle eased to hold it; the
+ * circle from the arc driven and the heading turned over four seconds once the turn has settled.
+ */
+Turn turnAt(const std::string& model, float kmh) {
+    Run r(model, Run::Ground::FlatSand);
+    r.seconds(1.0f);
+    if (kmh > 20.0f) r.accelerateTo(kmh, 30.0f);
+    float arc = 0.0f, turned = 0.0f;
+    glm::vec3 last = r.where(), lastAhead = r.heading();
+    const int settle = 60 * 6, measured = 60 * 4;
+    for (int i = 0; i < settle + measured; ++i) {
+        const float v = r.speed();
+        if (r.car)
+            r.controls(std::clamp((kmh - v) / 5.0f, 0.0f, 1.0f), 1.0f);
+        else
+            r.controls(v < kmh ? 1.0f : 0.0f, 1.0f);
+        r.step();
+        const glm::vec3 now = r.where(), ahead = r.heading();
+        if (i >= settle) {
+            arc += horizontal(now, last);
+            const float a = std::atan2(lastAhead.x, lastAhead.z), b = std::atan2(ahead.x, ahead.z);
+            float d = b - a;
+            while (d > glm::pi<float>())
+                d -= 2.0f * glm::pi<float>();
+            while (d < -glm::pi<float>())
+                d += 2.0f * glm::pi<float>();
+            turned += std::fabs(d);
+        }
+        last = now;
+        lastAhead = ahead;
+    }
+    Turn t;
+    if (turned > 1e-3f) t.circle = 2.0f * arc / turned;
+    const float seconds = static_cast<float>(measured) * frame;
+    t.lateral = arc * turned / (seconds * seconds) / 9.81f; // speed times turning rate
+    return t;
+}
+
 Figures measure(const std::string& model) {
     Figures f;
     bool water = false;
@@ -198,36 +243,8 @@ Figures measure(const std::string& model) {
     }
     f.coast = distanceFrom50(model, f.top, false, 5.0f);
     f.brake = distanceFrom50(model, f.top, true, 1.0f);
-    {
-        // Full lock to the right, the throttle eased to hold 20 km/h; the circle from the arc driven and the
-        // heading turned over four seconds once the turn has settled.
-        Run r(model, Run::Ground::FlatSand);
-        r.seconds(1.0f);
-        float arc = 0.0f, turned = 0.0f;
-        glm::vec3 last = r.where(), lastAhead = r.heading();
-        for (int i = 0; i < 60 * 10; ++i) {
-            const float v = r.speed();
-            if (r.car)
-                r.controls(std::clamp((20.0f - v) / 5.0f, 0.0f, 1.0f), 1.0f);
-            else
-                r.controls(v < 20.0f ? 1.0f : 0.0f, 1.0f);
-            r.step();
-            const glm::vec3 now = r.where(), ahead = r.heading();
-            if (i >= 60 * 6) {
-                arc += horizontal(now, last);
-                const float a = std::atan2(lastAhead.x, lastAhead.z), b = std::atan2(ahead.x, ahead.z);
-                float d = b - a;
-                while (d > glm::pi<float>())
-                    d -= 2.0f * glm::pi<float>();
-                while (d < -glm::pi<float>())
-                    d += 2.0f * glm::pi<float>();
-                turned += std::fabs(d);
-            }
-            last = now;
-            lastAhead = ahead;
-        }
-        f.circle = turned > 1e-3f ? 2.0f * arc / turned : -1.0f;
-    }
+    f.circle = turnAt(model, 20.0f).circle;
+    f.grip = turnAt(model, 50.0f).lateral;
     {
         // At rest with no input: a road vehicle on the slope (facing downhill, then across it), a craft on
         // calm water. The figure is the larger of the two drifts.
@@ -251,6 +268,7 @@ void BM_Handling(benchmark::State& state, const std::string& model) {
     state.counters["coast_m"] = f.coast;
     state.counters["brake_m"] = f.brake;
     state.counters["circle_m"] = f.circle;
+    state.counters["grip_g"] = f.grip;
     state.counters["drift_m"] = f.drift;
 }
 
