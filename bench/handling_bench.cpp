@@ -4,7 +4,7 @@
 //     to50_s      full throttle from rest until 50 km/h
 //     top_kmh     the highest speed under full throttle (40 s at most)
 //     coast_m     from 50 km/h with no input until below 5 km/h
-//     brake_m     from 50 km/h with the full brake until below 1 km/h
+//     brake_m     from 50 km/h on the brake key (a full backward throttle) until below 1 km/h
 //     circle_m    the turning circle (diameter) at full lock, held at 20 km/h
 //     grip_g      the sideways acceleration (in g) at full lock, held at 50 km/h: how hard the tyres hold
 //     drift_m     at rest with no input on a 5 degree slope: how far it moves in 10 s (the larger of facing
@@ -128,9 +128,8 @@ struct Run {
     void controls(float throttle, float steer, bool brake = false) {
         if (car) {
             VehicleInput in;
-            in.throttle = brake ? 0.0f : throttle;
+            in.throttle = brake ? -1.0f : throttle; // the brake key: backwards, which brakes while rolling on
             in.steer = steer;
-            in.brake = brake ? 1.0f : 0.0f;
             car->setInput(*driver, in);
         } else {
             craft->holdThrottle(brake ? -1 : (throttle > 0.0f ? 1 : 0));

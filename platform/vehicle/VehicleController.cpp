@@ -230,8 +230,9 @@ void VehicleController::drive(const VehicleInput& in, float step) {
         brake = std::max(brake, tuning.brakeForce * in.brake);
         if (engine == 0.0f && brake == 0.0f) brake = tuning.rollingBrakeForce;
     }
-    // The engine holds the driven wheels back whenever the throttle is let go (it adds to any brake).
-    const float engineBrake = switchedOn_ && in.throttle == 0.0f ? tuning.engineBrakeForce : 0.0f;
+    // The engine holds the driven wheels back whenever the gas is let go (it adds to any brake; a wheel
+    // that the engine drives in reverse takes no brake).
+    const float engineBrake = switchedOn_ && in.throttle <= 0.0f ? tuning.engineBrakeForce : 0.0f;
     holdForce_ = engine == 0.0f ? brake + engineBrake : 0.0f;
 
     int driven = 0;

@@ -18,7 +18,7 @@
 //
 // The ground and the engine hold the car back as well: while its wheels are down, `rollingResistance` (a
 // fraction of the car's weight, the share of the wheels on the ground) always works against its rolling,
-// and with the throttle let go the engine brakes the driven wheels with `engineBrakeForce`; neither ever
+// and with the gas let go the engine brakes the driven wheels with `engineBrakeForce`; neither ever
 // pushes the car backwards. Below `restHoldSpeed` with the engine not driving, the braked wheels hold the
 // car where it stands, up to the force of the brakes on them, so that a car left on a slope does not creep
 // down it. All three are 0 (off) unless a vehicle's tuning sets them.
@@ -44,7 +44,7 @@ struct VehicleTuning {
     float brakeForce = 6000.0f;
     float handbrakeForce = 8000.0f;
     float rollingBrakeForce = 300.0f;
-    float engineBrakeForce = 0.0f;  // on the driven wheels while the throttle is let go
+    float engineBrakeForce = 0.0f;  // on the driven wheels while the gas is let go
     float rollingResistance = 0.0f; // fraction of the weight, against rolling on the ground (sand: ~0.05)
     float restHoldSpeed = 0.0f;     // km/h: below it the braked wheels hold the car still
     float topSpeed = 90.0f;         // km/h
