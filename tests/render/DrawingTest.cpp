@@ -418,7 +418,7 @@ TEST(DrawingNamedMesh, GltfMeshesDrawWithTheirVertexColours) {
       "accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-5, -5, 0], "max": [5, 5, 0]},
                     {"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC4"},
                     {"bufferView": 2, "componentType": 5123, "count": 6, "type": "SCALAR"}]})";
-    EngineOptions options;
+    GameEngineOptions options;
     options.contentDir = dir.string();
     TestEngine engine(options);
     WindowPresenter& screen = engine.service<WindowPresenter>();
