@@ -17,6 +17,7 @@
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
 #include "game/register.h"
+#include "platform/adservices/AdServices.h"
 #include "platform/core/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
@@ -57,6 +58,8 @@ options:
   --quality low|high     play: low turns shadows off and draws the 3D view at a lower resolution; kept as
                          a stored setting
   --fps 30|60            play: frames per second at most (default 60)
+  --frames N             play: stop after N frames (default: run until the window is closed)
+  --script FILE          play: run the scenario script FILE on the game in its window, then stop
   --help, -h             this text
 )";
 
@@ -65,6 +68,7 @@ struct CliOptions {
     std::uint32_t seed = 1;
     std::string contentDir;
     std::string captureDir;
+    std::string script;
     bool verbose = false;
     bool help = false;
     bool window = false;
@@ -88,7 +92,7 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             value = a.substr(eq + 1);
         }
         const bool takesValue = name == "--store" || name == "--seed" || name == "--content" ||
-                                name == "--capture" || playOptionTakesValue(name);
+                                name == "--capture" || name == "--script" || playOptionTakesValue(name);
         if (takesValue && !value) {
             if (i + 1 >= args.size()) {
                 err << fmt::format("shoreline: {} needs a value\n", name);
@@ -125,6 +129,8 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             o.contentDir = *value;
         } else if (name == "--capture") {
             o.captureDir = *value;
+        } else if (name == "--script") {
+            o.script = *value;
         } else if (name == "--verbose" || name == "-v") {
             o.verbose = true;
         } else if (name == "--help" || name == "-h") {
@@ -355,8 +361,25 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
             err << "shoreline play: " << why << '\n';
             return exitNoDisplay;
         }
-        return windowed->play([&o](const std::string& path) { return makeEngine(o, path); },
-                              o.store.value_or(StoredSettings::defaultPath()), play, out, err);
+        if (!o.script.empty())
+            play.script = [&o](Engine& engine, std::ostream& out, std::ostream& err) {
+                ScenarioRunner runner(engine);
+                registerGameCommands(runner);
+                if (o.verbose) runner.setEcho(&out);
+                const int code = runner.runFile(o.script, err);
+                if (code == ScenarioRunner::passed)
+                    out << fmt::format("{}: passed ({} expectations, {} frames)\n", o.script,
+                                       runner.expectationsChecked(), runner.framesRun());
+                return code;
+            };
+        // The player's game: ads play in real time on the screen.
+        const auto makePlayEngine = [&o](const std::string& path) {
+            std::unique_ptr<Engine> engine = makeEngine(o, path);
+            engine->service<AdServices>().setMode(AdServices::Mode::Timed);
+            return engine;
+        };
+        return windowed->play(makePlayEngine, o.store.value_or(StoredSettings::defaultPath()), play, out,
+                              err);
     }
     if (command == "run") return runCommand(o, out, err);
     if (command == "check") return checkCommand(o, out, err);

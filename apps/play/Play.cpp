@@ -128,6 +128,11 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
                        engine->service<Device>().screenHeight(), screen.window()->glVersion(),
                        std::chrono::duration<double, std::milli>(firstFrame - started).count())
         << std::flush;
+    if (o.script) {
+        const int code = o.script(*engine, out, err);
+        engine->shutdown();
+        return code;
+    }
     WindowLoopOptions loop;
     loop.fps = o.fps;
     loop.maxFrames = o.frames > 0 ? o.frames - 1 : 0;

@@ -10,6 +10,7 @@
 
 #include "game/GameCommands.h"
 #include "game/register.h"
+#include "platform/adservices/AdServices.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
@@ -54,6 +55,8 @@ bool WebApp::start() {
     const bool stored = save_.state() == BrowserSave::State::Ready;
     options.storePath = stored ? std::string(settingsFolder) + "/settings.db" : ":memory:";
     engine_ = std::make_unique<Engine>(options);
+    // The player's game: ads play in real time on the screen.
+    engine_->service<AdServices>().setMode(AdServices::Mode::Timed);
 
     // The window is the page's canvas (SDL2 finds it as Module.canvas), with a WebGL2 context; the keys
     // go to the canvas only, so that the rest of the page keeps its own.
