@@ -13,6 +13,7 @@
 #include "apps/DemoTypes.h"
 #include "apps/ExecutableFolder.h"
 #include "apps/PlayOptions.h"
+#include "flow/DeveloperControls.h"
 #include "game/GameCommands.h"
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
@@ -60,6 +61,8 @@ options:
   --fps 30|60            play: frames per second at most (default 60)
   --frames N             play: stop after N frames (default: run until the window is closed)
   --script FILE          play: run the scenario script FILE on the game in its window, then stop
+  --dev                  play: the developer's test keys answer (C clears a level, R and T freeze and
+                         unfreeze the game); scenario runs always have them
   --help, -h             this text
 )";
 
@@ -72,6 +75,7 @@ struct CliOptions {
     bool verbose = false;
     bool help = false;
     bool window = false;
+    bool dev = false;
     PlayOptions play;
     std::vector<std::string> words; // the command and its arguments
 };
@@ -137,6 +141,8 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             o.help = true;
         } else if (name == "--window") {
             o.window = true;
+        } else if (name == "--dev") {
+            o.dev = true;
         } else if (std::string why; readPlayOption(name, value ? &*value : nullptr, o.play, why)) {
             if (!why.empty()) {
                 err << "shoreline: " << why << '\n';
@@ -192,6 +198,7 @@ static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err)
         const std::string& script = o.words[i];
         // A fresh engine per script: scripts share nothing but a store file named with --store.
         std::unique_ptr<Engine> engine = makeEngine(o, o.store.value_or(":memory:"));
+        DeveloperControls::enable(*engine, true);
         ScenarioRunner runner(*engine);
         registerGameCommands(runner);
         if (o.window) {
@@ -376,6 +383,7 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
         const auto makePlayEngine = [&o](const std::string& path) {
             std::unique_ptr<Engine> engine = makeEngine(o, path);
             engine->service<AdServices>().setMode(AdServices::Mode::Timed);
+            DeveloperControls::enable(*engine, o.dev);
             return engine;
         };
         return windowed->play(makePlayEngine, o.store.value_or(StoredSettings::defaultPath()), play, out,

@@ -104,6 +104,7 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     engine->service<Device>().setScreenshotFolder(folder);
+    engine->service<Device>().setDesktop(true); // Escape and a controller's Start pause a level
     std::string soundProblem;
     // The app chooses the backends: OpenAL speakers for a player, the silent recorder when there is no
     // device.

@@ -30,6 +30,10 @@ EM_JS(void, pageProgress, (float fraction), {
 EM_JS(void, pageNoWebGl2, (), {
     if (Module.onNoWebGL2) Module.onNoWebGL2();
 });
+// A page without a touch screen is played with keys and a mouse, as on a desktop.
+EM_JS(int, pageHasTouch, (), {
+    return (navigator.maxTouchPoints || 0) > 0 || ('ontouchstart' in window) ? 1 : 0;
+});
 EM_JS(void, pageAnnounce, (WebApp* app), {
     Module.shorelineApp = app;
 });
@@ -77,6 +81,7 @@ bool WebApp::start() {
     else
         engine_->log.warning("no sound: " + why);
     engine_->service<Device>().setWindowed(true);
+    engine_->service<Device>().setDesktop(!pageHasTouch());
 
     runner_ = std::make_unique<ScenarioRunner>(*engine_);
     registerGameCommands(*runner_);
