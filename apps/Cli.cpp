@@ -171,9 +171,15 @@ static std::string defaultContentDir() {
     return (dir / "content").string();
 }
 
-/** An engine as every command uses it: the game's and the demo's behaviour types registered. */
-static std::unique_ptr<Engine> makeEngine(const CliOptions& o, const std::string& storePath) {
+/**
+ * An engine as every command uses it: the game's and the demo's behaviour types registered. With
+ * `warningsToConsole` (the player's game) its warnings go to the standard error as they happen.
+ */
+static std::unique_ptr<Engine> makeEngine(const CliOptions& o, const std::string& storePath,
+                                          bool warningsToConsole = false) {
     EngineOptions options;
+    options.consoleLog = warningsToConsole;
+    options.consoleLevel = LogLine::Level::Warning;
     options.storePath = storePath;
     options.seed = o.seed;
     options.contentDir = o.contentDir.empty() ? defaultContentDir() : o.contentDir;
@@ -381,7 +387,7 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
             };
         // The player's game: ads play in real time on the screen.
         const auto makePlayEngine = [&o](const std::string& path) {
-            std::unique_ptr<Engine> engine = makeEngine(o, path);
+            std::unique_ptr<Engine> engine = makeEngine(o, path, true);
             engine->service<AdServices>().setMode(AdServices::Mode::Timed);
             DeveloperControls::enable(*engine, o.dev);
             return engine;

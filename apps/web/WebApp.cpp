@@ -52,7 +52,9 @@ WebApp::~WebApp() = default;
 
 bool WebApp::start() {
     EngineOptions options;
+    // The page's console shows the engine's warnings (console.warn); its ordinary lines stay in the capture.
     options.consoleLog = true;
+    options.consoleLevel = LogLine::Level::Warning;
     options.seed = std::nullopt;
     options.contentDir = "/content";
     options.registerTypes = registerAllTypes;
@@ -112,8 +114,10 @@ void WebApp::frame() {
     if (menuLoad_) {
         if (menuWasUp && !menuShown_) {
             menuShown_ = true;
-            engine_->log.info(
-                fmt::format("shoreline: main menu first frame after {:.0f} ms", emscripten_get_now()));
+            const std::string line =
+                fmt::format("shoreline: main menu first frame after {:.0f} ms", emscripten_get_now());
+            engine_->log.info(line);
+            std::printf("%s\n", line.c_str()); // for the page and its tests
             pageProgress(1.0f);
         } else if (!menuShown_) {
             pageProgress(menuLoad_->progress());
