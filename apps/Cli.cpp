@@ -63,6 +63,7 @@ options:
   --script FILE          play: run the scenario script FILE on the game in its window, then stop
   --dev                  play: the developer's test keys answer (C clears a level, R and T freeze and
                          unfreeze the game); scenario runs always have them
+  --version              the game's version
   --help, -h             this text
 )";
 
@@ -74,6 +75,7 @@ struct CliOptions {
     std::string script;
     bool verbose = false;
     bool help = false;
+    bool version = false;
     bool window = false;
     bool dev = false;
     PlayOptions play;
@@ -139,6 +141,8 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             o.verbose = true;
         } else if (name == "--help" || name == "-h") {
             o.help = true;
+        } else if (name == "--version") {
+            o.version = true;
         } else if (name == "--window") {
             o.window = true;
         } else if (name == "--dev") {
@@ -354,6 +358,10 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     if (o.help) {
         out << usageText;
+        return 0;
+    }
+    if (o.version) {
+        out << "shoreline " SHORELINE_VERSION "\n";
         return 0;
     }
     if (o.words.empty()) {

@@ -9,13 +9,17 @@
 #include <filesystem>
 #include <fmt/format.h>
 
+#include <stb_image.h>
+
 #include "platform/audio/Audio.h"
+#include "platform/content/ContentReader.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/openal/OpenAlAudioBackend.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
+#include "platform/window/Window.h"
 #include "platform/window/WindowPresenter.h"
 
 // The stored setting that keeps the chosen quality: 0 low, 1 high.
@@ -46,6 +50,26 @@ static void applyQuality(Engine& engine, const PlayOptions& o) {
     if (!o.quality.empty()) store.setInt(kQualityKey, o.quality == "low" ? 0 : 1);
     const bool low = store.getInt(kQualityKey, 1) == 0;
     engine.service<WindowPresenter>().renderer()->setQuality(low ? RenderQuality::Low : RenderQuality::High);
+}
+
+/** The application's icon (content/icons/shoreline.png) on the window; a missing icon is said once. */
+static void showIcon(Engine& engine) {
+    const std::string file = "icons/shoreline.png";
+    std::string bytes, error;
+    if (!engine.content().readText(file, bytes, error)) {
+        engine.log.warning("no window icon: " + error);
+        return;
+    }
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                              &w, &h, &channels, 4),
+        stbi_image_free);
+    if (!pixels) {
+        engine.log.warning("no window icon: " + engine.content().displayName(file) + " is not a PNG");
+        return;
+    }
+    engine.service<WindowPresenter>().window()->setIcon(pixels.get(), w, h);
 }
 
 static WindowOptions windowOptions(const PlayOptions& o) {
@@ -99,6 +123,7 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
         err << "shoreline play: " << why << '\n';
         return exitNoDisplay;
     }
+    showIcon(*engine);
     applyQuality(*engine, o);
     const std::string folder = userDataFolder();
     std::error_code ec;
