@@ -13,10 +13,12 @@
 #include "apps/DemoTypes.h"
 #include "apps/ExecutableFolder.h"
 #include "apps/PlayOptions.h"
+#include "flow/DeveloperControls.h"
 #include "game/GameCommands.h"
 #include "game/GameEngine.h"
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
+#include "platform/adservices/AdServices.h"
 #include "platform/core/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
@@ -56,6 +58,11 @@ options:
   --quality low|high     play: low turns shadows off and draws the 3D view at a lower resolution; kept as
                          a stored setting
   --fps 30|60            play: frames per second at most (default 60)
+  --frames N             play: stop after N frames (default: run until the window is closed)
+  --script FILE          play: run the scenario script FILE on the game in its window, then stop
+  --dev                  play: the developer's test keys answer (C clears a level, R and T freeze and
+                         unfreeze the game); scenario runs always have them
+  --version              the game's version
   --help, -h             this text
 )";
 
@@ -64,9 +71,12 @@ struct CliOptions {
     std::uint32_t seed = 1;
     std::string contentDir;
     std::string captureDir;
+    std::string script;
     bool verbose = false;
     bool help = false;
+    bool version = false;
     bool window = false;
+    bool dev = false;
     PlayOptions play;
     std::vector<std::string> words; // the command and its arguments
 };
@@ -87,7 +97,7 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             value = a.substr(eq + 1);
         }
         const bool takesValue = name == "--store" || name == "--seed" || name == "--content" ||
-                                name == "--capture" || playOptionTakesValue(name);
+                                name == "--capture" || name == "--script" || playOptionTakesValue(name);
         if (takesValue && !value) {
             if (i + 1 >= args.size()) {
                 err << fmt::format("shoreline: {} needs a value\n", name);
@@ -124,12 +134,18 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             o.contentDir = *value;
         } else if (name == "--capture") {
             o.captureDir = *value;
+        } else if (name == "--script") {
+            o.script = *value;
         } else if (name == "--verbose" || name == "-v") {
             o.verbose = true;
         } else if (name == "--help" || name == "-h") {
             o.help = true;
+        } else if (name == "--version") {
+            o.version = true;
         } else if (name == "--window") {
             o.window = true;
+        } else if (name == "--dev") {
+            o.dev = true;
         } else if (std::string why; readPlayOption(name, value ? &*value : nullptr, o.play, why)) {
             if (!why.empty()) {
                 err << "shoreline: " << why << '\n';
@@ -158,9 +174,17 @@ static std::string defaultContentDir() {
     return (dir / "content").string();
 }
 
-/** The game's engine as every command uses it, with the demo's behaviour types beside the game's. */
-static std::unique_ptr<Engine> makeEngine(const CliOptions& o, const std::string& storePath) {
+/**
+ * An engine as every command uses it: the game's engine with the demo's behaviour types beside the game's.
+ * With `warningsToConsole` (the player's game) its warnings go to the standard error as they happen.
+ */
+static std::unique_ptr<Engine> makeEngine(const CliOptions& o, const std::string& storePath,
+                                          bool warningsToConsole = false,
+                                          AdServices::Mode adMode = AdServices::Mode::Scripted) {
     GameEngineOptions options;
+    options.adMode = adMode;
+    options.consoleLog = warningsToConsole;
+    options.consoleLevel = LogLine::Level::Warning;
     options.storePath = storePath;
     options.seed = o.seed;
     options.contentDir = o.contentDir.empty() ? defaultContentDir() : o.contentDir;
@@ -177,6 +201,7 @@ static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err)
         const std::string& script = o.words[i];
         // A fresh engine per script: scripts share nothing but a store file named with --store.
         std::unique_ptr<Engine> engine = makeEngine(o, o.store.value_or(":memory:"));
+        DeveloperControls::enable(*engine, true);
         ScenarioRunner runner(*engine);
         registerGameCommands(runner);
         if (o.window) {
@@ -328,6 +353,10 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
         out << usageText;
         return 0;
     }
+    if (o.version) {
+        out << "shoreline " SHORELINE_VERSION "\n";
+        return 0;
+    }
     if (o.words.empty()) {
         err << shortUsage;
         return exitUsage;
@@ -346,8 +375,25 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
             err << "shoreline play: " << why << '\n';
             return exitNoDisplay;
         }
-        return windowed->play([&o](const std::string& path) { return makeEngine(o, path); },
-                              o.store.value_or(StoredSettings::defaultPath()), play, out, err);
+        if (!o.script.empty())
+            play.script = [&o](Engine& engine, std::ostream& out, std::ostream& err) {
+                ScenarioRunner runner(engine);
+                registerGameCommands(runner);
+                if (o.verbose) runner.setEcho(&out);
+                const int code = runner.runFile(o.script, err);
+                if (code == ScenarioRunner::passed)
+                    out << fmt::format("{}: passed ({} expectations, {} frames)\n", o.script,
+                                       runner.expectationsChecked(), runner.framesRun());
+                return code;
+            };
+        // The player's game: ads play in real time on the screen.
+        const auto makePlayEngine = [&o](const std::string& path) {
+            std::unique_ptr<Engine> engine = makeEngine(o, path, true, AdServices::Mode::Timed);
+            DeveloperControls::enable(*engine, o.dev);
+            return engine;
+        };
+        return windowed->play(makePlayEngine, o.store.value_or(StoredSettings::defaultPath()), play, out,
+                              err);
     }
     if (command == "run") return runCommand(o, out, err);
     if (command == "check") return checkCommand(o, out, err);

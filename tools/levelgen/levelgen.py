@@ -824,7 +824,7 @@ def level_scene(i, spec):
         obj("TestControls", comps=[comp("testmanager", Next_btn="/TestClear/NextBtn", Garage_btn="/TestClear/GarageBtn",
                                         Gameplay_menu="/LevelHud/Gameplay", Level_Clear_menu="/TestClear",
                                         level_int=level_int(i), LevelPrice=level_price(i))]),
-        obj("TestClear", active=False, children=[obj("NextBtn", active=False), obj("GarageBtn", active=False)]),
+        {"prefab": "prefabs/hud/TestClear.json", "active": False},
     ]
     return {"objects": [o for o in objects if o is not None]}
 
