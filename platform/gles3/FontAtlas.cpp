@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/gles3/TextureCache.h"
+#include "platform/ui/TrueTypeCheck.h"
 #include <stb_truetype.h>
 
 namespace {
@@ -25,6 +26,10 @@ bool FontAtlas::build(const std::string& ttf, std::string& error) {
     std::vector<unsigned char> alpha(static_cast<std::size_t>(size) * size, 0);
     stbtt_fontinfo info;
     const auto* data = reinterpret_cast<const unsigned char*>(ttf.data());
+    if (!ttf.empty() && !checkTrueType(ttf, error)) {
+        buildBoxes();
+        return false;
+    }
     if (ttf.empty() || stbtt_GetFontOffsetForIndex(data, 0) < 0 || !stbtt_InitFont(&info, data, 0)) {
         error = "not a TrueType font";
         buildBoxes();

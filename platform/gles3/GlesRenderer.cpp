@@ -8,6 +8,7 @@
 #include <stb_image.h>
 
 #include "platform/content/ContentReader.h"
+#include "platform/content/ImageLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Device.h"
@@ -194,9 +195,11 @@ int GlesRenderer::heightfieldMesh(const MeshRenderer& r) {
                        : !r.meshName.empty()                    ? "heightfields/" + r.meshName + ".png"
                                                                 : std::string();
     if (terrain) size = terrain->size;
+    std::string why;
     if (!file.empty()) {
-        std::string bytes, why;
-        if (ContentReader::isContentPath(file) && engine_.content().readText(file, bytes, why)) {
+        std::string bytes;
+        if (ContentReader::isContentPath(file) && engine_.content().readText(file, bytes, why) &&
+            checkImageHeader(bytes, why)) {
             int w = 0, h = 0, channels = 0;
             stbi_us* px = stbi_load_16_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                                    static_cast<int>(bytes.size()), &w, &h, &channels, 1);
@@ -217,8 +220,9 @@ int GlesRenderer::heightfieldMesh(const MeshRenderer& r) {
     int id = PlaneMesh;
     const MeshData data = makeHeightfield(heights, columns, rows, size);
     if (data.indices.empty())
-        engine_.log.warning(fmt::format("render: {}: no heightfield samples{}; drawing a flat plane",
-                                        r.object().path(), file.empty() ? "" : " in " + file));
+        engine_.log.warning(fmt::format("render: {}: no heightfield samples{}{}; drawing a flat plane",
+                                        r.object().path(), file.empty() ? "" : " in " + file,
+                                        why.empty() ? "" : " (" + why + ")"));
     else
         id = upload(data);
     heightfields_.emplace(&r, id);

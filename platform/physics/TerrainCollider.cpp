@@ -1,6 +1,7 @@
 #include "platform/physics/TerrainCollider.h"
 
 #include "platform/content/ContentReader.h"
+#include "platform/content/ImageLimits.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -56,6 +57,11 @@ bool TerrainCollider::loadGrid(std::vector<float>& out, int& cols, int& rows) {
                                    object().path(), content.displayName(heightsFile), bytes.size(), columns));
             return false;
         }
+        if (!checkGridSamples(samples, error)) {
+            logWarning(fmt::format("{}: TerrainCollider cannot read {}: {}", object().path(),
+                                   content.displayName(heightsFile), error));
+            return false;
+        }
         out.resize(samples);
         const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
         for (std::size_t i = 0; i < samples; ++i)
@@ -63,6 +69,11 @@ bool TerrainCollider::loadGrid(std::vector<float>& out, int& cols, int& rows) {
         cols = columns;
         rows = static_cast<int>(samples / static_cast<std::size_t>(columns));
         return true;
+    }
+    if (!checkImageHeader(bytes, error)) {
+        logWarning(fmt::format("{}: TerrainCollider cannot read {}: {}", object().path(),
+                               content.displayName(heightsFile), error));
+        return false;
     }
     int w = 0, h = 0, channels = 0;
     stbi_us* pixels = stbi_load_16_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
