@@ -24,6 +24,19 @@ bool checkImageHeader(std::string_view bytes, std::string& why) {
     return true;
 }
 
+bool checkImageDecodes(std::string_view bytes, std::string& why) {
+    if (!checkImageHeader(bytes, why)) return false;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                            static_cast<int>(bytes.size()), &w, &h, &channels, 0);
+    if (!pixels) {
+        why = fmt::format("does not decode ({})", stbi_failure_reason());
+        return false;
+    }
+    stbi_image_free(pixels);
+    return true;
+}
+
 bool checkGridSamples(std::uint64_t samples, std::string& why) {
     if (samples <= static_cast<std::uint64_t>(maxImagePixels)) return true;
     why = fmt::format("{} samples, more than the {} a height field may have", samples, maxImagePixels);

@@ -22,5 +22,7 @@ inline constexpr std::int64_t maxImagePixels = std::int64_t{4096} * 4096;
  * reads").
  */
 bool checkImageHeader(std::string_view bytes, std::string& why);
+/** checkImageHeader, then the whole picture decoded (and dropped): false and why when it does not decode. */
+bool checkImageDecodes(std::string_view bytes, std::string& why);
 /** The same limit for a grid of `samples` height samples read without a header. */
 bool checkGridSamples(std::uint64_t samples, std::string& why);

@@ -1,5 +1,5 @@
-// glTF 2.0 meshes through tinygltf, every file (and the buffers a .gltf names) read through the content
-// reader, so that meshes come from wherever the content lives.
+// glTF 2.0 meshes: the file read and checked by readGltfModel (platform/render/GltfCheck.h), its triangle
+// primitives placed by the node transforms.
 #include "platform/gles3/MeshData.h"
 
 #include <cmath>
@@ -9,43 +9,11 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
-#include <tiny_gltf.h>
 
 #include "platform/content/ContentReader.h"
-#include "platform/gles3/GltfCheck.h"
+#include "platform/render/GltfCheck.h"
 
 namespace {
-struct ContentFs {
-    const ContentReader* content;
-    std::string folder; // of the file being read, with a trailing '/' (or empty)
-};
-
-bool fsExists(const std::string& path, void* user) {
-    const auto* fs = static_cast<const ContentFs*>(user);
-    return fs->content->exists(path);
-}
-std::string fsExpand(const std::string& path, void*) {
-    return path;
-}
-bool fsRead(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
-    const auto* fs = static_cast<const ContentFs*>(user);
-    std::string bytes, why;
-    if (!ContentReader::isContentPath(path) || !fs->content->readText(path, bytes, why)) {
-        if (err) *err += why.empty() ? "cannot read " + path : why;
-        return false;
-    }
-    out->assign(bytes.begin(), bytes.end());
-    return true;
-}
-bool fsWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
-    return false;
-}
-/** Pictures inside a mesh file are never drawn, so they are not decoded either (nor their size trusted). */
-bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
-               void*) {
-    return true;
-}
-
 /** What a walk over the nodes has made so far, against the limits of one file. */
 struct Walk {
     std::size_t visits = 0;
@@ -236,38 +204,10 @@ bool addNode(const tinygltf::Model& model, int index, const glm::mat4& parent, M
 
 bool loadGltfMesh(const ContentReader& content, const std::string& relative, MeshData& out,
                   std::string& error) {
-    std::string bytes;
-    if (!content.readText(relative, bytes, error)) return false;
-    if (bytes.size() > maxGltfFileBytes) {
-        error = fmt::format("{}: {} bytes, more than a mesh file may hold ({})",
-                            content.displayName(relative), bytes.size(), maxGltfFileBytes);
-        return false;
-    }
-    ContentFs fs{&content, {}};
-    if (const std::size_t slash = relative.rfind('/'); slash != std::string::npos)
-        fs.folder = relative.substr(0, slash);
-    tinygltf::TinyGLTF loader;
-    loader.SetFsCallbacks(tinygltf::FsCallbacks{fsExists, fsExpand, fsRead, fsWrite, &fs});
-    loader.SetImageLoader(skipImage, nullptr);
     tinygltf::Model model;
-    std::string err, warn;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-    const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, data,
-                                                         static_cast<unsigned>(bytes.size()), fs.folder)
-                           : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(),
-                                                        static_cast<unsigned>(bytes.size()), fs.folder);
-    if (!ok) {
-        error = fmt::format("{}: not a glTF 2.0 file: {}", content.displayName(relative),
-                            err.empty() ? warn : err);
-        return false;
-    }
+    if (!readGltfModel(content, relative, model, error)) return false;
     out = MeshData{};
     std::string why;
-    if (!checkGltfModel(model, why)) {
-        error = fmt::format("{}: {}", content.displayName(relative), why);
-        return false;
-    }
     Walk walk;
     if (!model.scenes.empty()) {
         const tinygltf::Scene& scene =

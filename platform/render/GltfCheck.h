@@ -9,7 +9,8 @@
 // What passes: every reference is -1 (absent, where the format allows it) or names an element that exists;
 // every buffer view lies inside its buffer and every accessor inside its view (sums computed without
 // overflow); component types and element types are ones the format defines, an index accessor holds
-// unsigned integers, one to an element; node transforms and material colours are finite numbers.
+// unsigned integers, one to an element, each naming a vertex of its primitive; positions, node transforms
+// and material colours are finite numbers.
 #pragma once
 
 #include <cstddef>
@@ -25,5 +26,10 @@ inline constexpr std::size_t maxGltfIndices = std::size_t{3} << 22;
 inline constexpr std::size_t maxGltfNodeVisits = 1u << 16;
 inline constexpr int maxGltfDepth = 64;
 
+class ContentReader;
+
 /** True when `model` can be walked without a reference leading outside it; otherwise false and why. */
 bool checkGltfModel(const tinygltf::Model& model, std::string& why);
+/** Reads and checks the file; false with "FILE: reason" in `error`. */
+bool readGltfModel(const ContentReader& content, const std::string& relative, tinygltf::Model& model,
+                   std::string& error);
