@@ -17,6 +17,7 @@
 #include "game/GameCommands.h"
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
+#include "game/TransformCheck.h"
 #include "game/register.h"
 #include "platform/core/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
@@ -231,6 +232,7 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
             const std::string file = engine->content().displayName(entry.file);
             if (entry.index >= 1) checkLevel(*engine, file, problems);
             assets.checkRunningScene(file, problems);
+            checkTransforms(*engine, file, problems);
         }
     for (const std::string& p : problems)
         err << p << '\n';

@@ -1,5 +1,6 @@
 // The command line, run as the real executable: it is checked whole before anything touches the disk.
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -197,5 +198,34 @@ TEST(CliTest, CheckReadsEveryAssetTheContentNamesAndSaysWhichDoesNotDecode) {
         EXPECT_TRUE(run.exitedWith(1)) << c.file << ": " << run.describe();
         EXPECT_NE(run.report.find(c.says), std::string::npos) << c.file << ": " << run.report;
         EXPECT_EQ(run.report.find("are fine"), std::string::npos) << c.file << ": " << run.report;
+    }
+}
+
+TEST(CliTest, CheckRefusesAbsurdPlacesAndStaysQuickOnFarAwayGoals) {
+    StoreTestFolder folder;
+    const struct {
+        const char* name;
+        const char* from; // in content/scenes/levels/Level13.json, a water level
+        const char* to;
+        const char* says;
+    } cases[] = {
+        {"a start at 3e38", "       70,\n       0.3,", "       3e38,\n       0.3,",
+         "/Level/Start: transform: world position (3e+38"},
+        {"a goal 2e9 m away", "         70,\n         1.0,", "         2e9,\n         1.0,",
+         "/Level/Course/CP0: transform: world position (2e+09"},
+    };
+    for (const auto& c : cases) {
+        const fs::path content = folder.file(std::string("content-") + std::to_string(&c - cases));
+        fs::copy(SHORELINE_CONTENT_DIR, content, fs::copy_options::recursive);
+        const fs::path level = content / "scenes" / "levels" / "Level13.json";
+        std::ifstream in(level);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        ASSERT_NE(text.find(c.from), std::string::npos) << c.name;
+        text.replace(text.find(c.from), std::strlen(c.from), c.to);
+        std::ofstream(level) << text;
+        const ChildOutcome run = shoreline({"--content", content.string(), "check"}, ":memory:");
+        EXPECT_TRUE(run.exitedWith(1)) << c.name << ": " << run.describe();
+        EXPECT_NE(run.report.find(c.says), std::string::npos) << c.name << ": " << run.report;
     }
 }
