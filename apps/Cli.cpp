@@ -14,10 +14,12 @@
 #include "apps/ExecutableFolder.h"
 #include "apps/PlayOptions.h"
 #include "flow/DeveloperControls.h"
+#include "game/AssetCheck.h"
 #include "game/GameCommands.h"
 #include "game/GameEngine.h"
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
+#include "game/TransformCheck.h"
 #include "platform/adservices/AdServices.h"
 #include "platform/core/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
@@ -231,18 +233,22 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
     SceneManager& scenes = engine->service<SceneManager>();
     std::vector<std::string> problems;
     bool ok = scenes.checkAll(problems);
-    // The level scenes, each loaded with its world in place, for the rules that need the ground and the sea.
+    // Every scene loaded with its world in place: the level rules that need the ground and the sea, and every
+    // asset a scene names read and decoded.
+    AssetCheck assets(*engine);
     if (ok && problems.empty())
-        for (int index = 1; index < scenes.sceneCount(); ++index) {
+        for (const BuildEntry& entry : scenes.buildList().entries()) {
             std::string error;
-            if (!scenes.load(index, &error)) {
+            if (!(entry.index >= 0 ? scenes.load(entry.index, &error) : scenes.load(entry.name, &error))) {
                 problems.push_back(error);
                 ok = false;
                 continue;
             }
             engine->runFrame(1.0f / 60.0f);
-            checkLevel(*engine, engine->content().displayName(scenes.fileOf(std::to_string(index))),
-                       problems);
+            const std::string file = engine->content().displayName(entry.file);
+            if (entry.index >= 1) checkLevel(*engine, file, problems);
+            assets.checkRunningScene(file, problems);
+            checkTransforms(*engine, file, problems);
         }
     for (const std::string& p : problems)
         err << p << '\n';
@@ -270,13 +276,14 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
     {
         std::unique_ptr<Engine> engine = makeEngine(o, ":memory:");
         SceneManager& scenes = engine->service<SceneManager>();
+        // A build list with a broken entry is refused as `check` refuses it, not played as an empty one.
+        if (std::string listError; !scenes.loadBuildList("build.json", &listError)) {
+            err << "shoreline playtest: " << listError << '\n';
+            return 1;
+        }
         for (std::size_t i = 1; i < o.words.size(); ++i) {
             const std::string& w = o.words[i];
-            int index = -1;
-            if (ScenarioRunner::isInteger(w))
-                index = static_cast<int>(std::strtol(w.c_str(), nullptr, 10));
-            else
-                index = scenes.indexOf(w);
+            const int index = ScenarioRunner::isInteger(w) ? parseSceneIndex(w) : scenes.indexOf(w);
             if (index < 1 || index >= scenes.sceneCount()) {
                 err << fmt::format("shoreline playtest: no level \"{}\" in the build list\n", w);
                 return exitUsage;
@@ -286,6 +293,10 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
         if (levels.empty())
             for (int i = 1; i < scenes.sceneCount(); ++i)
                 levels.push_back(i);
+        if (levels.empty()) {
+            err << "shoreline playtest: the build list has no numbered levels\n";
+            return 1;
+        }
     }
     PlaytestOptions options;
     options.makeEngine = [&o] { return makeEngine(o, ":memory:"); };
