@@ -16,8 +16,10 @@
 #include "game/GameCommands.h"
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
+#include "game/RunReplay.h"
 #include "game/register.h"
 #include "platform/core/Engine.h"
+#include "platform/replay/RunRecorder.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoreCommand.h"
@@ -28,7 +30,7 @@ static constexpr int exitUsage = 2;
 
 static constexpr std::string_view shortUsage =
     "usage: shoreline [OPTIONS] play [SCENE] | run SCRIPT... | check | playtest [LEVEL...] | "
-    "store list|get KEY|set KEY VALUE  (shoreline --help)\n";
+    "replay FILE | store list|get KEY|set KEY VALUE|export FILE|import FILE  (shoreline --help)\n";
 
 static constexpr std::string_view usageText =
     R"(usage: shoreline [OPTIONS] COMMAND [ARGS]
@@ -40,6 +42,8 @@ commands:
   check                  validate every scene of the build list and the prefabs they use
   playtest [LEVEL...]    play levels (scene indices or names; all numbered levels when none) with an
                          autopilot, one line per level; exit code 1 when any is not cleared
+  replay FILE            play a recorded run again headless (run --record, playtest --record); prints its
+                         end state and the hash of its trace; exit code 1 when they differ from the recording
   store list             print every stored key and its value
   store get KEY          print the value under KEY (0 when never written)
   store set KEY VALUE    write a signed 32-bit VALUE under KEY
@@ -51,6 +55,8 @@ options:
   --content DIR          content folder (default: the content folder of this source tree)
   --verbose, -v          run: echo every script line and log line; playtest: where the vehicle is
   --capture DIR          playtest: a PNG of each level's start and clear into DIR, drawn offscreen
+  --record PATH          run: record the script's run (from its first load) as its inputs into the file
+                         PATH (one script only); playtest: each level's run into the folder PATH
   --window               run: play the scripts in a window (also under SDL_VIDEODRIVER=offscreen)
   --size WxH             play, run --window: window size in pixels (default 1280x720)
   --fullscreen           play: fill the screen
@@ -65,6 +71,7 @@ struct CliOptions {
     std::uint32_t seed = 1;
     std::string contentDir;
     std::string captureDir;
+    std::string recordPath;
     bool verbose = false;
     bool help = false;
     bool window = false;
@@ -88,7 +95,7 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             value = a.substr(eq + 1);
         }
         const bool takesValue = name == "--store" || name == "--seed" || name == "--content" ||
-                                name == "--capture" || playOptionTakesValue(name);
+                                name == "--capture" || name == "--record" || playOptionTakesValue(name);
         if (takesValue && !value) {
             if (i + 1 >= args.size()) {
                 err << fmt::format("shoreline: {} needs a value\n", name);
@@ -125,6 +132,12 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             o.contentDir = *value;
         } else if (name == "--capture") {
             o.captureDir = *value;
+        } else if (name == "--record") {
+            if (value->empty()) {
+                err << "shoreline: --record needs a path\n";
+                return false;
+            }
+            o.recordPath = *value;
         } else if (name == "--verbose" || name == "-v") {
             o.verbose = true;
         } else if (name == "--help" || name == "-h") {
@@ -182,10 +195,15 @@ static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err)
         err << "shoreline run: no script given\n" << shortUsage;
         return exitUsage;
     }
+    if (!o.recordPath.empty() && o.words.size() != 2) {
+        err << "shoreline run: --record records one script\n" << shortUsage;
+        return exitUsage;
+    }
     for (std::size_t i = 1; i < o.words.size(); ++i) {
         const std::string& script = o.words[i];
         // A fresh engine per script: scripts share nothing but a store file named with --store.
         std::unique_ptr<Engine> engine = makeEngine(o, o.store.value_or(":memory:"));
+        if (!o.recordPath.empty()) engine->service<RunRecorder>();
         ScenarioRunner runner(*engine);
         registerGameCommands(runner);
         if (o.window) {
@@ -199,6 +217,23 @@ static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err)
         }
         if (o.verbose) runner.setEcho(&out);
         const int code = runner.runFile(script, err);
+        if (!o.recordPath.empty()) {
+            RunRecorder& recorder = engine->service<RunRecorder>();
+            if (!recorder.recording()) {
+                err << fmt::format("shoreline run: {} loads no scene, so there is no run to record\n",
+                                   script);
+                return 1;
+            }
+            const RunRecording recording =
+                recorder.finish(describeRunEnd(*engine, recorder.framesRecorded()));
+            std::string why;
+            if (!writeFileWhole(o.recordPath, recording.write(), why)) {
+                err << "shoreline run: " << why << '\n';
+                return 1;
+            }
+            out << fmt::format("{}: recorded {} frames into {} (trace {})\n", script, recording.frames.size(),
+                               o.recordPath, recording.hash);
+        }
         if (code != ScenarioRunner::passed) return code;
         out << fmt::format("{}: passed ({} expectations, {} frames)\n", script, runner.expectationsChecked(),
                            runner.framesRun());
@@ -273,6 +308,15 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
     }
     PlaytestOptions options;
     options.makeEngine = [&o] { return makeEngine(o, ":memory:"); };
+    if (!o.recordPath.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.recordPath, ec);
+        if (!std::filesystem::is_directory(o.recordPath)) {
+            err << fmt::format("shoreline playtest: cannot make the recording folder {}\n", o.recordPath);
+            return 1;
+        }
+        options.recordDir = o.recordPath;
+    }
     if (o.verbose) options.trace = &out;
     if (!o.captureDir.empty()) {
         // Each picture opens a window offscreen for one frame; the rest of the run stays headless.
@@ -295,6 +339,10 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
         if (!r.captureError.empty()) {
             err << fmt::format("shoreline playtest: no picture of {}: {}\n", r.sceneName, r.captureError);
             return exitNoDisplay;
+        }
+        if (!r.recordError.empty()) {
+            err << fmt::format("shoreline playtest: no recording of {}: {}\n", r.sceneName, r.recordError);
+            return 1;
         }
         if (r.cleared) ++cleared;
         if (r.loadSeconds > slowestLoad.loadSeconds) slowestLoad = r;
@@ -362,6 +410,13 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
     if (command == "check") return checkCommand(o, out, err);
     if (command == "playtest") return playtestCommand(o, out, err);
     if (command == "store") return storeCommand(o, out, err);
+    if (command == "replay") {
+        if (o.words.size() != 2) {
+            err << "shoreline replay: wants one recorded run\n" << shortUsage;
+            return exitUsage;
+        }
+        return replayRecordedRun([&o] { return makeEngine(o, ":memory:"); }, o.words[1], out, err);
+    }
     err << fmt::format("shoreline: unknown command \"{}\"\n", command) << shortUsage;
     return exitUsage;
 }

@@ -1,9 +1,11 @@
 #include "game/Playtest.h"
 
 #include "flow/GamePlayControl.h"
+#include "game/RunReplay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/replay/RunRecorder.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/vehicle/DriveGoal.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
@@ -130,6 +133,7 @@ PlaytestResult playtestLevel(const PlaytestOptions& options, int sceneIndex) {
     engine->log.setConsole(false);
     startAsLevelPage(*engine, sceneIndex);
     SceneManager& scenes = engine->service<SceneManager>();
+    if (!options.recordDir.empty()) engine->service<RunRecorder>().sceneLoading(std::to_string(sceneIndex));
     const auto loadStart = WallClock::now();
     std::string error;
     if (!scenes.load(sceneIndex, &error)) {
@@ -140,6 +144,13 @@ PlaytestResult playtestLevel(const PlaytestOptions& options, int sceneIndex) {
     r.loaded = true;
     r.sceneName = engine->activeScene().name();
     playLoadedLevel(*engine, options, r);
+    if (!options.recordDir.empty()) {
+        RunRecorder& recorder = engine->service<RunRecorder>();
+        const RunRecording recording = recorder.finish(describeRunEnd(*engine, recorder.framesRecorded()));
+        const std::string path =
+            (std::filesystem::path(options.recordDir) / (r.sceneName + ".replay")).string();
+        if (writeFileWhole(path, recording.write(), r.recordError)) r.recording = path;
+    }
     return r;
 }
 
