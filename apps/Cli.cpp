@@ -17,6 +17,7 @@
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
 #include "game/RunReplay.h"
+#include "game/SaveTransfer.h"
 #include "game/register.h"
 #include "platform/core/Engine.h"
 #include "platform/replay/RunRecorder.h"
@@ -24,6 +25,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoreCommand.h"
 #include "platform/store/StoredSettings.h"
+#include "progress/GhostStore.h"
 #include "progress/Progress.h"
 
 static constexpr int exitUsage = 2;
@@ -47,6 +49,8 @@ commands:
   store list             print every stored key and its value
   store get KEY          print the value under KEY (0 when never written)
   store set KEY VALUE    write a signed 32-bit VALUE under KEY
+  store export FILE      write the save (every stored setting, the best times, the ghosts) into one file
+  store import FILE      replace the save with the one in FILE; a file that does not validate changes nothing
 
 options:
   --store PATH           stored settings file (":memory:" for none). run: ":memory:" unless given;
@@ -360,7 +364,49 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
     return cleared == static_cast<int>(levels.size()) ? 0 : 1;
 }
 
+/** `store export FILE` and `store import FILE`: the save as one file (game/SaveTransfer.h). */
+static int saveTransferCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
+    const std::string& verb = o.words[1];
+    if (o.words.size() != 3 || o.words[2].empty()) {
+        err << fmt::format("shoreline store {}: wants one file\n", verb) << shortUsage;
+        return exitUsage;
+    }
+    const std::string& file = o.words[2];
+    std::string text, why;
+    // An import reads and parses its file before the store is opened, or made.
+    if (verb == "import" && !readFileWhole(file, text, why)) {
+        err << "shoreline store import: " << why << '\n';
+        return 1;
+    }
+    const std::string path = o.store.value_or(StoredSettings::defaultPath());
+    std::string message;
+    std::unique_ptr<StoredSettings> store = StoredSettings::open(path, &message);
+    if (!store) {
+        err << fmt::format("shoreline store: cannot open the stored settings at {}: {}\n", path, message);
+        return 1;
+    }
+    if (!message.empty()) err << "shoreline store: " << message << '\n';
+    GhostStore ghosts(path);
+    if (verb == "export") {
+        if (!writeFileWhole(file, SaveTransfer::exportSave(*store, ghosts), why)) {
+            err << "shoreline store export: " << why << '\n';
+            return 1;
+        }
+        out << fmt::format("shoreline store export: {} settings and {} ghosts into {}\n", store->all().size(),
+                           ghosts.levels().size(), file);
+        return 0;
+    }
+    if (!SaveTransfer::importSave(text, *store, ghosts, why)) {
+        err << fmt::format("shoreline store import: {}: {}; nothing was changed\n", file, why);
+        return 1;
+    }
+    out << fmt::format("shoreline store import: the save of {} is in place\n", file);
+    return 0;
+}
+
 static int storeCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
+    if (o.words.size() >= 2 && (o.words[1] == "export" || o.words[1] == "import"))
+        return saveTransferCommand(o, out, err);
     const std::vector<std::string> args(o.words.begin() + 1, o.words.end());
     // The whole command is checked before the store file is opened, or made.
     if (checkStoreCommand(args, err) != 0) return exitUsage;
