@@ -364,6 +364,17 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
     return cleared == static_cast<int>(levels.size()) ? 0 : 1;
 }
 
+/** The store of a `store` command; nullptr (with the reason on `err`) when it cannot be opened. */
+static std::unique_ptr<StoredSettings> openStoreForCommand(const std::string& path, std::ostream& err) {
+    std::string message;
+    std::unique_ptr<StoredSettings> store = StoredSettings::open(path, &message);
+    if (!store)
+        err << fmt::format("shoreline store: cannot open the stored settings at {}: {}\n", path, message);
+    else if (!message.empty())
+        err << "shoreline store: " << message << '\n';
+    return store;
+}
+
 /** `store export FILE` and `store import FILE`: the save as one file (game/SaveTransfer.h). */
 static int saveTransferCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
     const std::string& verb = o.words[1];
@@ -379,13 +390,8 @@ static int saveTransferCommand(const CliOptions& o, std::ostream& out, std::ostr
         return 1;
     }
     const std::string path = o.store.value_or(StoredSettings::defaultPath());
-    std::string message;
-    std::unique_ptr<StoredSettings> store = StoredSettings::open(path, &message);
-    if (!store) {
-        err << fmt::format("shoreline store: cannot open the stored settings at {}: {}\n", path, message);
-        return 1;
-    }
-    if (!message.empty()) err << "shoreline store: " << message << '\n';
+    std::unique_ptr<StoredSettings> store = openStoreForCommand(path, err);
+    if (!store) return 1;
     GhostStore ghosts(path);
     if (verb == "export") {
         if (!writeFileWhole(file, SaveTransfer::exportSave(*store, ghosts), why)) {
@@ -410,14 +416,9 @@ static int storeCommand(const CliOptions& o, std::ostream& out, std::ostream& er
     const std::vector<std::string> args(o.words.begin() + 1, o.words.end());
     // The whole command is checked before the store file is opened, or made.
     if (checkStoreCommand(args, err) != 0) return exitUsage;
-    const std::string path = o.store.value_or(StoredSettings::defaultPath());
-    std::string message;
-    std::unique_ptr<StoredSettings> store = StoredSettings::open(path, &message);
-    if (!store) {
-        err << fmt::format("shoreline store: cannot open the stored settings at {}: {}\n", path, message);
-        return 1;
-    }
-    if (!message.empty()) err << "shoreline store: " << message << '\n';
+    std::unique_ptr<StoredSettings> store =
+        openStoreForCommand(o.store.value_or(StoredSettings::defaultPath()), err);
+    if (!store) return 1;
     return runStoreCommand(*store, args, out, err);
 }
 
