@@ -41,7 +41,8 @@ commands:
   play [SCENE]           the game in a window, from scene 0 or the SCENE given (an index or a name)
   run SCRIPT...          run scenario scripts headless, one fresh engine per script (docs/scenarios.md);
                          stops at the first failed expectation with "file:line: expected ... got ..."
-  check                  validate every scene of the build list and the prefabs they use
+  check                  validate every scene of the build list and the prefabs they use, and drive every
+                         level with the playtest's autopilot: its clear must earn three stars
   playtest [LEVEL...]    play levels (scene indices or names; all numbered levels when none) with an
                          autopilot, one line per level; exit code 1 when any is not cleared
   replay FILE            play a recorded run again headless (run --record, playtest --record); prints its
@@ -267,6 +268,15 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
             checkLevel(*engine, engine->content().displayName(scenes.fileOf(std::to_string(index))),
                        problems);
         }
+    // The third star of every level is within reach of the playtest's steady autopilot drive.
+    if (ok && problems.empty()) {
+        PlaytestOptions options;
+        options.makeEngine = [&o] { return makeEngine(o, ":memory:"); };
+        for (int index = 1; index < scenes.sceneCount(); ++index)
+            checkAutopilotStars(playtestLevel(options, index),
+                                engine->content().displayName(scenes.fileOf(std::to_string(index))),
+                                problems);
+    }
     for (const std::string& p : problems)
         err << p << '\n';
     if (!ok || !problems.empty()) {
@@ -274,8 +284,10 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
                            problems.size() == 1 ? "" : "s");
         return 1;
     }
-    out << fmt::format("shoreline check: {} numbered scenes, the named scenes and their prefabs are fine\n",
-                       scenes.sceneCount());
+    out << fmt::format(
+        "shoreline check: {} numbered scenes, the named scenes and their prefabs are fine; the "
+        "autopilot earns three stars in every level\n",
+        scenes.sceneCount());
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "game/Playtest.h"
 
 #include "flow/GamePlayControl.h"
+#include "flow/LevelRecord.h"
 #include "game/RunReplay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -270,6 +271,10 @@ void playLoadedLevel(Engine& engine, const PlaytestOptions& options, PlaytestRes
     if (r.cleared)
         for (int i = 0; i < static_cast<int>(1.2f / dt); ++i)
             frame();
+    if (const LevelRecord* record = engine.findFirst<LevelRecord>(); record && record->recorded) {
+        r.stars = record->stars;
+        r.recordedTime = record->runTime;
+    }
     r.playSeconds = secondsSince(playStart);
 }
 
@@ -284,6 +289,7 @@ std::string describePlaytest(const PlaytestResult& r) {
     else
         line += "  untimed";
     line += fmt::format("  {} goals", r.goalsReached + (r.cleared ? 1 : 0));
+    if (r.cleared) line += fmt::format("  {} star{}", r.stars, r.stars == 1 ? "" : "s");
     if (!r.cleared) line += ": " + r.failure;
     return line;
 }

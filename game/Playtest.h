@@ -53,6 +53,10 @@ struct PlaytestResult {
     float timeUsed = 0.0f;
     /** Share of the countdown left at the clear, 0 ... 1 (timed levels only). */
     float timeLeftShare = 0.0f;
+    /** Stars the level's LevelRecord gave the clear (0 when not cleared or the level keeps none), and the
+     * game seconds it counted. */
+    int stars = 0;
+    float recordedTime = 0.0f;
     /** Goals reached on the way. */
     int goalsReached = 0;
     /** The goals headed for, in order (paths of their objects). */
