@@ -51,6 +51,9 @@ TEST(CliTest, MalformedCommandLinesTouchNoFile) {
         {{"--store", "@", "--bogus", "store", "list"}},
         {{"--store", "@", "playtest", "43"}},
         {{"--store", "@", "playtest", "Nowhere"}},
+        {{"--store", "@", "store", "export"}},
+        {{"--store", "@", "store", "import", "a.json", "b.json"}},
+        {{"--store", "@", "replay"}},
     };
     for (const Case& c : cases) {
         StoreTestFolder folder;
@@ -66,6 +69,31 @@ TEST(CliTest, MalformedCommandLinesTouchNoFile) {
         EXPECT_TRUE(run.exitedWith(2)) << run.describe();
         EXPECT_FALSE(fs::exists(folder.file("sub"))) << "a folder or store file was made";
     }
+}
+
+TEST(CliTest, StoreExportAndImportMoveTheSave) {
+    StoreTestFolder folder;
+    const std::string from = folder.file("from/settings.db"), to = folder.file("to/settings.db");
+    const std::string save = folder.file("save.json"), damaged = folder.file("damaged.json");
+    ASSERT_TRUE(shoreline({"--store", from, "store", "set", "Money", "4200"}, "").exitedWith(0));
+    ASSERT_TRUE(shoreline({"--store", from, "store", "set", "Vehicle05", "1"}, "").exitedWith(0));
+    const ChildOutcome exported = shoreline({"--store", from, "store", "export", save}, "");
+    ASSERT_TRUE(exported.exitedWith(0)) << exported.describe();
+
+    ASSERT_TRUE(shoreline({"--store", to, "store", "set", "Money", "7"}, "").exitedWith(0));
+    std::ifstream in(save);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(damaged) << text.substr(0, text.size() - 5);
+    const ChildOutcome refused = shoreline({"--store", to, "store", "import", damaged}, "");
+    EXPECT_TRUE(refused.exitedWith(1)) << refused.describe();
+    EXPECT_NE(refused.report.find("nothing was changed"), std::string::npos) << refused.report;
+    const ChildOutcome unchanged = shoreline({"--store", to, "store", "list"}, "");
+    EXPECT_EQ(unchanged.report.substr(0, unchanged.report.find('\n')), "Money 7") << unchanged.report;
+
+    const ChildOutcome imported = shoreline({"--store", to, "store", "import", save}, "");
+    EXPECT_TRUE(imported.exitedWith(0)) << imported.describe();
+    const ChildOutcome listed = shoreline({"--store", to, "store", "list"}, "");
+    EXPECT_NE(listed.report.find("Money 4200\nVehicle05 1\n"), std::string::npos) << listed.report;
 }
 
 TEST(CliTest, EmptyContentFolderIsAUsageError) {

@@ -1,6 +1,6 @@
 // spritegen: makes the game's interface sprites (icons, round buttons, page dots, pedals, the steering
-// wheel) as white shapes on transparent PNGs, at the sizes content/sprites/sprites.json declares, so a
-// widget's colour tints them and its layout stays the same.
+// wheel, the stars) as white shapes on transparent PNGs, at the sizes content/sprites/sprites.json declares,
+// so a widget's colour tints them and its layout stays the same.
 //
 //     spritegen                 writes them into the repository's content/sprites/, and the application's
 //                               icon (in colour: sky, sun, sea and sand) as content/icons/shoreline.png
@@ -51,6 +51,25 @@ float triangle(float x, float y) { // pointing up, inside the unit circle
     const bool inside = y > -0.6f && (y - 0.8f) < -(1.4f / 0.6f) * std::fabs(x) + 0.0f;
     const float d = std::min({a, b, c});
     return inside ? -d : d;
+}
+/** A five-pointed star of outer radius `r`, its inner corners at `inner` times that (points up). */
+float star(float x, float y, float r, float inner) {
+    const float k1x = 0.809016994f, k1y = -0.587785252f; // cos and sin of -36 degrees
+    const float k2x = -k1x, k2y = k1y;
+    x = std::fabs(x);
+    float d = std::max(k1x * x + k1y * y, 0.0f);
+    x -= 2.0f * d * k1x;
+    y -= 2.0f * d * k1y;
+    d = std::max(k2x * x + k2y * y, 0.0f);
+    x -= 2.0f * d * k2x;
+    y -= 2.0f * d * k2y;
+    x = std::fabs(x);
+    y -= r;
+    const float bax = inner * -k1y, bay = inner * k1x - 1.0f;
+    const float h = std::clamp((x * bax + y * bay) / (bax * bax + bay * bay), 0.0f, r);
+    const float ex = x - bax * h, ey = y - bay * h;
+    const float side = y * bax - x * bay;
+    return std::sqrt(ex * ex + ey * ey) * (side > 0.0f ? 1.0f : -1.0f);
 }
 float unite(float a, float b) {
     return std::min(a, b);
@@ -116,6 +135,7 @@ std::vector<Recipe> recipes() {
                  d = std::max(d, -box(x, y - 0.3f * static_cast<float>(i), 0.5f, 0.05f));
              return d;
          }},
+        {"Star", 64, 64, [](float x, float y) { return star(x, y + 0.08f, 0.92f, 0.45f); }},
         {"MiniMap", 512, 512, [](float x, float y) { return box(x, y, 0.99f, 0.99f, 0.12f); }},
     };
 }
