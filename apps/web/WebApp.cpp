@@ -9,7 +9,8 @@
 #include <sstream>
 
 #include "game/GameCommands.h"
-#include "game/register.h"
+#include "game/GameEngine.h"
+#include "platform/adservices/AdServices.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
@@ -31,6 +32,10 @@ EM_JS(void, pageProgress, (float fraction), {
 });
 EM_JS(void, pageNoWebGl2, (), {
     if (Module.onNoWebGL2) Module.onNoWebGL2();
+});
+// A page without a touch screen is played with keys and a mouse, as on a desktop.
+EM_JS(int, pageHasTouch, (), {
+    return (navigator.maxTouchPoints || 0) > 0 || ('ontouchstart' in window) ? 1 : 0;
 });
 EM_JS(void, pageAnnounce, (WebApp* app), {
     Module.shorelineApp = app;
@@ -72,16 +77,18 @@ WebApp::WebApp() : save_(settingsFolder, storageTimeoutMs) {
 WebApp::~WebApp() = default;
 
 bool WebApp::start() {
-    EngineOptions options;
+    GameEngineOptions options;
+    // The page's console shows the engine's warnings (console.warn); its ordinary lines stay in the capture
+    // unless the page is in debug mode.
     options.consoleLog = true;
+    options.consoleLevel = pageDebug() != 0 ? LogLine::Level::Info : LogLine::Level::Warning;
     options.seed = std::nullopt;
     options.contentDir = "/content";
-    options.registerTypes = registerAllTypes;
     const bool stored = save_.state() == BrowserSave::State::Ready;
     options.storePath = stored ? std::string(settingsFolder) + "/settings.db" : ":memory:";
-    engine_ = std::make_unique<Engine>(options);
-    // A player's console shows warnings only; the capture keeps every line for the tests' probes.
-    engine_->log.setConsoleInfo(pageDebug() != 0);
+    // The player's game: ads play in real time on the screen.
+    options.adMode = AdServices::Mode::Timed;
+    engine_ = makeGameEngine(options);
 
     // The window is the page's canvas (SDL2 finds it as Module.canvas), with a WebGL2 context; the keys
     // go to the canvas only, so that the rest of the page keeps its own.
@@ -109,6 +116,7 @@ bool WebApp::start() {
     else
         engine_->log.warning("no sound: " + why);
     engine_->service<Device>().setWindowed(true);
+    engine_->service<Device>().setDesktop(!pageHasTouch());
 
     runner_ = std::make_unique<ScenarioRunner>(*engine_);
     registerGameCommands(*runner_);

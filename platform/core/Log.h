@@ -115,10 +115,8 @@ public:
     /** Console output on or off (the runner and tests keep it quiet unless asked). */
     void setConsole(bool on) { console_ = on; }
     bool console() const { return console_; }
-    /** With the console on, whether ordinary lines reach it too or only warnings (a player's browser
-     *  console stays quiet while the capture keeps every line). */
-    void setConsoleInfo(bool on) { consoleInfo_ = on; }
-    bool consoleInfo() const { return consoleInfo_; }
+    /** The least level the console shows (all lines unless raised; the player's game shows warnings). */
+    void setConsoleLevel(LogLine::Level least) { consoleLevel_ = least; }
 
     const LogLines& lines() const { return lines_; }
     /** Number of lines dropped from the front of the capture since it was cleared. */
@@ -131,7 +129,7 @@ private:
 
     std::shared_ptr<spdlog::logger> logger_;
     bool console_ = true;
-    bool consoleInfo_ = true;
+    LogLine::Level consoleLevel_ = LogLine::Level::Info;
     LogLines lines_;
     std::size_t dropped_ = 0;
 };

@@ -5,7 +5,6 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
-#include <stb_image.h>
 
 #include "platform/content/ContentReader.h"
 #include "platform/core/Engine.h"
@@ -15,6 +14,7 @@
 #include "platform/gles3/Shaders.h"
 #include "platform/gles3/TextureCache.h"
 #include "platform/gles3/UiPainter.h"
+#include "platform/physics/HeightsFile.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -194,21 +194,11 @@ int GlesRenderer::heightfieldMesh(const MeshRenderer& r) {
                        : !r.meshName.empty()                    ? "heightfields/" + r.meshName + ".png"
                                                                 : std::string();
     if (terrain) size = terrain->size;
+    std::string why;
     if (!file.empty()) {
-        std::string bytes, why;
-        if (ContentReader::isContentPath(file) && engine_.content().readText(file, bytes, why)) {
-            int w = 0, h = 0, channels = 0;
-            stbi_us* px = stbi_load_16_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                   static_cast<int>(bytes.size()), &w, &h, &channels, 1);
-            if (px) {
-                heights.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-                for (std::size_t i = 0; i < heights.size(); ++i)
-                    heights[i] = static_cast<float>(px[i]) / 65535.0f;
-                stbi_image_free(px);
-                columns = w;
-                rows = h;
-            }
-        }
+        if (ContentReader::isContentPath(file))
+            readHeightsFile(engine_.content(), file, terrain ? terrain->columns : 0, heights, columns, rows,
+                            why);
     } else if (terrain && terrain->columns > 0) {
         heights = terrain->heights;
         columns = terrain->columns;
@@ -217,8 +207,9 @@ int GlesRenderer::heightfieldMesh(const MeshRenderer& r) {
     int id = PlaneMesh;
     const MeshData data = makeHeightfield(heights, columns, rows, size);
     if (data.indices.empty())
-        engine_.log.warning(fmt::format("render: {}: no heightfield samples{}; drawing a flat plane",
-                                        r.object().path(), file.empty() ? "" : " in " + file));
+        engine_.log.warning(fmt::format("render: {}: no heightfield samples{}{}; drawing a flat plane",
+                                        r.object().path(), file.empty() ? "" : " in " + file,
+                                        why.empty() ? "" : " (" + why + ")"));
     else
         id = upload(data);
     heightfields_.emplace(&r, id);

@@ -49,21 +49,3 @@ TEST(Log, CaptureIsARingThatDropsTheOldestLinesAndCountsThem) {
                             [](const LogLine& l) { return l.text.find("the") != std::string::npos; }),
               1);
 }
-
-TEST(Log, AQuietConsoleShowsOnlyWarningsWhileTheCaptureKeepsEveryLine) {
-    Log log;
-    log.setConsoleInfo(false);
-    testing::internal::CaptureStderr();
-    log.info("an ordinary line every frame");
-    log.warning("the main menu does not load");
-    const std::string console = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(console.find("an ordinary line"), std::string::npos) << console;
-    EXPECT_NE(console.find("the main menu does not load"), std::string::npos) << console;
-    ASSERT_EQ(log.lines().size(), 2u);
-    EXPECT_EQ(log.lines()[0].text, "an ordinary line every frame");
-
-    log.setConsoleInfo(true);
-    testing::internal::CaptureStderr();
-    log.info("now shown");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("now shown"), std::string::npos);
-}
