@@ -201,6 +201,10 @@ void WebApp::handOver() {
     if (engine_) engine_->service<Audio>().setListenerVolume(0.0f);
 }
 
+void WebApp::setSafeArea(int left, int right, int top, int bottom) {
+    if (engine_) engine_->service<Device>().setSafeInsets({left, right, top, bottom});
+}
+
 void WebApp::tiltReading(double beta, double gamma, double screenAngle) {
     if (!engine_ || stopped_) return;
     const int percent =

@@ -23,7 +23,8 @@
 //   "shoreline: main menu first frame after N ms"   the main menu ran its first frame (N from page start;
 //                                                   debug mode only, else Module.menuFirstFrameMs)
 //   "shoreline: no WebGL2"                          the canvas gave no WebGL2 context; nothing runs
-// and every warning of the engine (a store that cannot be saved, a scene that does not load), as console.warn.
+// and every warning of the engine (a store that cannot be saved, a scene that does not load), as
+// console.warn.
 //
 // For tests the page's script may also call probe(): a scenario script (docs/scenarios.md) run on the
 // live engine between two animation frames.
@@ -73,6 +74,8 @@ public:
     void handOver();
     /** True while a write to the browser's storage is under way. */
     bool saving() const { return save_.syncing(); }
+    /** The screen's safe area (device pixels in from each edge), for the canvases that keep within it. */
+    void setSafeArea(int left, int right, int top, int bottom);
     /** A device orientation reading (degrees, see DeviceTilt): the tilt of the next frame. */
     void tiltReading(double beta, double gamma, double screenAngle);
     /** Time one frame() takes on the page's thread, in milliseconds, averaged over the last second or so. */

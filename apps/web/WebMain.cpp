@@ -35,6 +35,9 @@ EMSCRIPTEN_KEEPALIVE void shorelineHandOver(WebApp* app) {
 EMSCRIPTEN_KEEPALIVE int shorelineSaving(WebApp* app) {
     return app->saving() ? 1 : 0;
 }
+EMSCRIPTEN_KEEPALIVE void shorelineSafeArea(WebApp* app, int left, int right, int top, int bottom) {
+    app->setSafeArea(left, right, top, bottom);
+}
 EMSCRIPTEN_KEEPALIVE void shorelineTilt(WebApp* app, double beta, double gamma, double screenAngle) {
     app->tiltReading(beta, gamma, screenAngle);
 }

@@ -407,7 +407,7 @@ async function targetSizes(page, paths) {
   }, paths);
 }
 
-test('at pixel ratios 1, 2 and 3: the 3D view within its budget, the level frame rate, touch target sizes', async () => {
+test('at pixel ratios 1, 2 and 3: touch target sizes, the safe area, the level frame rate', async () => {
   const menuTargets = ['Buy', 'Drive', 'Prev', 'Next'].map((b) => '/Canvas/MainScreen/' + b).concat(
     ['SoundOn', 'SoundOff', 'UnlockAll', 'Store', 'Twitter', 'Facebook', 'Rate'].map((b) => '/Canvas/Common/' + b));
   const screenTargets = ['/Canvas/LevelSelection/Prev', '/Canvas/LevelSelection/Next', '/Canvas/LevelSelection/Back',
@@ -434,6 +434,14 @@ test('at pixel ratios 1, 2 and 3: the 3D view within its budget, the level frame
       requestAnimationFrame(tick);
     }));
     const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    // A notch on the left (Chromium's safe-area emulation): the HUD's left-edge button moves in by its width.
+    const left = async () => Number((await page.evaluate(() => Module.screenRect('/LevelHud/Gameplay/ControlsButton'))).split(' ')[0]);
+    const before = await left();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 40, leftMax: 40 } });
+    await page.waitForFunction(([was, px]) => Number(Module.screenRect('/LevelHud/Gameplay/ControlsButton').split(' ')[0]) >= was + px - 1,
+                               [before, 40 * dpr], { timeout: generous });
+    assert.ok(Math.abs((await left()) - before - 40 * dpr) <= 1, `moved ${(await left()) - before} px at DPR ${dpr}`);
     console.log(`web: DPR ${dpr}: canvas ${canvas.join('x')}, level 1 at ${(frames / 3).toFixed(1)} frames/s`);
     console.log(`web: DPR ${dpr}: touch targets (CSS px) ` +
                 Object.entries(sizes).map(([p, [w, h]]) => `${p.split('/').slice(-2).join('/')} ${w.toFixed(0)}x${h.toFixed(0)}`).join(', '));
