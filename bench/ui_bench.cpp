@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "BenchMain.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
@@ -99,7 +100,8 @@ static void BM_UiFrame(benchmark::State& state) {
     engine.runFrame(1.0f / 60);
     ui.pointerUp(button);
     engine.runFrame(1.0f / 60);
-    if (target->clickCount() != 1) state.SkipWithError("a tap does not reach the button");
+    expectWork(state, target->clickCount() == 1, "a tap does not reach the button");
+    const auto clicksBefore = target->clickCount();
     bool down = false;
     for (auto _ : state) {
         if (down)
@@ -110,8 +112,8 @@ static void BM_UiFrame(benchmark::State& state) {
         engine.runFrame(1.0f / 60);
     }
     state.counters["widgets"] = 300;
+    if (state.iterations() >= 2) expectWork(state, target->clickCount() > clicksBefore, "no tap was a click");
 }
-BENCHMARK(BM_UiFrame)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 static void BM_UiHitTest(benchmark::State& state) {
     TestEngine engine;
@@ -119,7 +121,14 @@ static void BM_UiHitTest(benchmark::State& state) {
     Ui& ui = engine.service<Ui>();
     for (auto _ : state)
         benchmark::DoNotOptimize(ui.hitTest({0.45f * 1280, 560}));
+    expectWork(state, static_cast<bool>(ui.hitTest({0.45f * 1280, 560})), "the hit test finds no widget");
 }
-BENCHMARK(BM_UiHitTest)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+static void registerBenchmarks(const BenchRun& run) {
+    run.add("BM_UiFrame", BM_UiFrame)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
+    run.add("BM_UiHitTest", BM_UiHitTest)->Unit(benchmark::kMicrosecond);
+}
+
+int main(int argc, char** argv) {
+    return benchMain(argc, argv, registerBenchmarks);
+}
