@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TestTouches.h"
 
 using Json = nlohmann::json;
 
@@ -92,22 +93,22 @@ static void load(Engine& engine, int animators) {
 static void BM_UiFrame(benchmark::State& state) {
     TestEngine engine;
     load(engine, static_cast<int>(state.range(0)));
-    Ui& ui = engine.service<Ui>();
+    TestTouches fingers(engine);
     // Panel 4's first button sits at the middle of the screen's width, 200 above its centre.
     const glm::vec2 button(0.45f * 1280, 360 + 200);
     Button* target = engine.findObject("/Canvas/Panel4/Button0")->get<Button>();
-    ui.pointerDown(button);
+    fingers.down(button);
     engine.runFrame(1.0f / 60);
-    ui.pointerUp(button);
+    fingers.up(button);
     engine.runFrame(1.0f / 60);
     expectWork(state, target->clickCount() == 1, "a tap does not reach the button");
     const auto clicksBefore = target->clickCount();
     bool down = false;
     for (auto _ : state) {
         if (down)
-            ui.pointerUp(button);
+            fingers.up(button);
         else
-            ui.pointerDown(button);
+            fingers.down(button);
         down = !down;
         engine.runFrame(1.0f / 60);
     }
