@@ -16,7 +16,8 @@
 //     PhysicsWorld& physics = engine.service<PhysicsWorld>();
 //     physics.setGravity({0, -9.81f, 0});
 //     RaycastHit hit;
-//     if (physics.raycast(camera, glm::normalize(car - camera), 50.0f, hit)) ... // hit.point, hit.collider
+//     const bool seen = physics.raycast(camera, glm::normalize(car - camera), 50.0f, hit);
+//     // seen: hit.point, hit.normal, hit.collider
 #pragma once
 
 #include <cstdint>

@@ -3,9 +3,10 @@
 // In each frame's input step (frame step 3) it lays out the widgets of every canvas that changed (see
 // RectTransform: a widget that is as its last layout left it costs a comparison), moves scroll views that
 // glide after a drag, and turns the pointer input that arrived since the last frame into events: the
-// fingers and the mouse of the Input service (a window's, or fed by scripts and tests). It lays out again at the end of the frame (step 7), after behaviours and animators. Positions are
-// screen pixels (origin at the lower-left corner, Y up); each finger is its own pointer, numbered from 0 in
-// the order they touch (the mouse is pointer 0). The screen is the Device's.
+// fingers and the mouse of the Input service (a window's, or fed by scripts and tests). It lays out again at
+// the end of the frame (step 7), after behaviours and animators. Positions are screen pixels (origin at the
+// lower-left corner, Y up); each finger is its own pointer, numbered from 0 in the order they touch (the
+// mouse is pointer 0). The screen is the Device's.
 //
 //     Input& input = engine.service<Input>();
 //     input.beginTouch(1, {640, 360});   // seen at the next frame's input step
