@@ -293,16 +293,6 @@ void Ui::sendPointerEnter(SceneObject& object) {
 
 // ---- Pointer input ----
 
-void Ui::pointerDown(glm::vec2 screen, int pointerId, int button) {
-    queue_.push_back(Queued{Queued::Kind::Down, screen, pointerId, button});
-}
-void Ui::pointerMove(glm::vec2 screen, int pointerId) {
-    queue_.push_back(Queued{Queued::Kind::Move, screen, pointerId, 0});
-}
-void Ui::pointerUp(glm::vec2 screen, int pointerId) {
-    queue_.push_back(Queued{Queued::Kind::Up, screen, pointerId, 0});
-}
-
 std::size_t Ui::pointersDown() const {
     return static_cast<std::size_t>(
         std::count_if(pointers_.begin(), pointers_.end(), [](const Pointer& p) { return p.down; }));
@@ -404,12 +394,6 @@ void Ui::input() {
     for (const Ref<ScrollView>& v : views)
         if (v && v->isActiveAndEnabled()) v->advance(seconds);
 
-    // Input that arrives while these events are handled waits for the next frame. The two queues trade
-    // places and keep their room.
-    handling_.swap(queue_);
-    for (const Queued& q : handling_)
-        handle(q);
-    handling_.clear();
     readInputService();
 
     for (const Ref<ScrollView>& v : views)

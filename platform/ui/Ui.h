@@ -2,17 +2,18 @@
 //
 // In each frame's input step (frame step 3) it lays out the widgets of every canvas that changed (see
 // RectTransform: a widget that is as its last layout left it costs a comparison), moves scroll views that
-// glide after a drag, and turns the pointer input that arrived since the last frame into events: pointer
-// input given to the Ui directly, then the fingers and the mouse of the Input service (a window's, or fed by
-// scripts). It lays out again at the end of the frame (step 7), after behaviours and animators. Positions are
-// screen pixels (origin at the lower-left corner, Y up); each finger is its own pointer, numbered from 0 in
-// the order they touch (the mouse is pointer 0). The screen is the Device's.
+// glide after a drag, and turns the pointer input that arrived since the last frame into events: the
+// fingers and the mouse of the Input service (a window's, or fed by scripts and tests). It lays out again at
+// the end of the frame (step 7), after behaviours and animators. Positions are screen pixels (origin at the
+// lower-left corner, Y up); each finger is its own pointer, numbered from 0 in the order they touch (the
+// mouse is pointer 0). The screen is the Device's.
 //
-//     Ui& ui = engine.service<Ui>();
-//     ui.pointerDown({640, 360});        // seen at the next frame's input step
+//     Input& input = engine.service<Input>();
+//     input.beginTouch(1, {640, 360});   // seen at the next frame's input step
 //     engine.runFrame(1.0f / 60);
-//     ui.pointerUp({640, 360});
+//     input.endTouch(1, {640, 360});
 //     engine.runFrame(1.0f / 60);        // a tap: the button under (640, 360) is clicked
+//     UiHit hit = engine.service<Ui>().hitTest({640, 360});
 //
 // Hit testing goes front to back (later canvases by sorting order, later siblings, and children over their
 // parents), skips inactive objects, graphics that are disabled or have raycastTarget off, points outside an
@@ -71,10 +72,7 @@ public:
 
     SpriteLibrary& sprites();
 
-    // ---- Pointer input, queued for the next input step ----
-    void pointerDown(glm::vec2 screen, int pointerId = 0, int button = 0);
-    void pointerMove(glm::vec2 screen, int pointerId = 0);
-    void pointerUp(glm::vec2 screen, int pointerId = 0);
+    // ---- Pointer input (from the Input service) ----
     /** Pointers that are down now (after the last input step). */
     std::size_t pointersDown() const;
 
@@ -165,8 +163,6 @@ private:
     std::unique_ptr<SpriteLibrary> sprites_;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<ScrollView>> scrollViews_;
-    std::vector<Queued> queue_;
-    std::vector<Queued> handling_;          // scratch: the queue being handled
     std::vector<Ref<ScrollView>> viewsNow_; // scratch: the scroll views of this input step
     std::vector<Canvas*> layoutOrder_;      // scratch: canvases in order, for layout
     std::vector<RectTransform*> rects_;     // every live RectTransform (RectTransform::uiIndex_)
