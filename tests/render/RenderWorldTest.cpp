@@ -182,7 +182,7 @@ TEST(RenderWorldTest, ARawHeightFileIsDrawnAsTheColliderReadsIt) {
             f.put(static_cast<char>(v & 0xFF)).put(static_cast<char>(v >> 8));
         }
     }
-    EngineOptions options;
+    GameEngineOptions options;
     options.contentDir = dir.string();
     TestEngine e(options);
     SceneObject& ground = e.createObject("Ground");

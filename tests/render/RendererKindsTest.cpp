@@ -63,7 +63,7 @@ struct RendererKindsTest : ::testing::Test {
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        EngineOptions options;
+        GameEngineOptions options;
         options.contentDir = probeContent();
         engine = std::make_unique<TestEngine>(options);
         screen = &engine->service<WindowPresenter>();
