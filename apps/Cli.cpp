@@ -14,6 +14,7 @@
 #include "apps/ExecutableFolder.h"
 #include "apps/PlayOptions.h"
 #include "game/GameCommands.h"
+#include "game/LayoutCheck.h"
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
 #include "game/register.h"
@@ -228,6 +229,8 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
             checkLevel(*engine, engine->content().displayName(scenes.fileOf(std::to_string(index))),
                        problems);
         }
+    // Every screen of every scene, in each state a player can reach, at each screen size.
+    if (ok) checkBuildListLayout(*engine, problems);
     for (const std::string& p : problems)
         err << p << '\n';
     if (!ok || !problems.empty()) {
