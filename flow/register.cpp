@@ -5,6 +5,7 @@
 #include "flow/EnvironmentDontDestroy.h"
 #include "flow/GameManager.h"
 #include "flow/GameMenuManager.h"
+#include "flow/GameOverReason.h"
 #include "flow/GamePlayControl.h"
 #include "flow/LoadingPercentage.h"
 #include "flow/LoadingPercentage1.h"
@@ -32,6 +33,7 @@ void registerFlow(Registry& r) {
     r.add<LoadingPercentage2>("LoadingPercentage2");
     r.add<movetonext>("movetonext");
     r.add<GamePlayControl>("GamePlayControl");
+    r.add<GameOverReason>("GameOverReason");
     r.add<TriggerGameOver>("TriggerGameOver");
     r.add<TriggerGameOverBoat>("TriggerGameOverBoat");
     r.add<Boundaries>("Boundaries");
