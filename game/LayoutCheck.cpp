@@ -2,6 +2,7 @@
 
 #include "flow/GameMenuManager.h"
 #include "flow/GamePlayControl.h"
+#include "flow/Menu.h"
 #include "frontend/MenuManagerNew.h"
 #include "missions/TypeWriter.h"
 #include "platform/content/ContentReader.h"
@@ -382,7 +383,7 @@ struct Checker {
             float worst = 1e9f;
             for (float fx : {0.15f, 0.5f, 0.85f}) {
                 const glm::vec2 p{glm::mix(glyphs.lo.x, glyphs.hi.x, fx), glyphs.centre().y};
-                if (coveredAfter(k, p)) continue;
+                if ((d.clipped && !d.clip.contains(p)) || coveredAfter(k, p)) continue;
                 for (const glm::vec3& base : bases) {
                     const glm::vec3 back = behind(k, p, base);
                     const glm::vec3 ink =
@@ -428,6 +429,20 @@ std::vector<State> statesOf(Engine& engine) {
         states.push_back({"game over", panel(&GamePlayControl::gameOverPanel)});
         states.push_back({"level clear", panel(&GamePlayControl::levelClearPanel)});
         states.push_back({"loading", panel(&GamePlayControl::pausePanel, true)});
+    }
+    // Any other scene with switched panels: each panel in turn.
+    GameMenuManager* switcher = engine.findFirst<GameMenuManager>();
+    if (switcher && !engine.findFirst<GamePlayControl>()) {
+        const Ref<GameMenuManager> m(switcher);
+        std::vector<Menu*> menus;
+        engine.findAll<Menu>(menus);
+        for (Menu* menu : menus) {
+            if (menu == switcher->defaultMenu.get()) continue;
+            const Ref<Menu> panel(menu);
+            states.push_back({"panel " + menu->object().name, [m, panel] {
+                                  if (m && panel) m->ChangeMenu(*panel);
+                              }});
+        }
     }
     if (MenuManagerNew* hub = engine.findFirst<MenuManagerNew>()) {
         const Ref<MenuManagerNew> h(hub);
