@@ -14,16 +14,15 @@
 #include "apps/ExecutableFolder.h"
 #include "apps/PlayOptions.h"
 #include "game/GameCommands.h"
+#include "game/GameEngine.h"
 #include "game/LayoutCheck.h"
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
-#include "game/register.h"
 #include "platform/core/Engine.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoreCommand.h"
 #include "platform/store/StoredSettings.h"
-#include "progress/Progress.h"
 
 static constexpr int exitUsage = 2;
 
@@ -160,22 +159,14 @@ static std::string defaultContentDir() {
     return (dir / "content").string();
 }
 
-/** An engine as every command uses it: the game's and the demo's behaviour types registered. */
+/** The game's engine as every command uses it, with the demo's behaviour types beside the game's. */
 static std::unique_ptr<Engine> makeEngine(const CliOptions& o, const std::string& storePath) {
-    EngineOptions options;
+    GameEngineOptions options;
     options.storePath = storePath;
     options.seed = o.seed;
     options.contentDir = o.contentDir.empty() ? defaultContentDir() : o.contentDir;
-    options.registerTypes = [](Registry& registry) {
-        registerAllTypes(registry);
-        registerDemoTypes(registry);
-    };
-    auto engine = std::make_unique<Engine>(options);
-    // Coins, and the ownership keys that a purchase or the unlock-all action writes in the same frame as
-    // "Money" or "Unlockall", are synced to the disk with the commit that carries them.
-    engine->store().addDurableKey(ProgressKeys::money);
-    engine->store().addDurableKey(ProgressKeys::unlockAll);
-    return engine;
+    options.moreTypes = registerDemoTypes;
+    return makeGameEngine(options);
 }
 
 static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {

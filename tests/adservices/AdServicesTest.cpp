@@ -241,7 +241,7 @@ TEST_F(AdServicesTest, TimedPanelCoversTheScreenAndItsSkipButtonSkips) {
     EXPECT_EQ(pauses, 0);
 
     // Scripted runs put no widgets up.
-    Engine quiet;
+    TestEngine quiet;
     AdServices& scripted = quiet.service<AdServices>();
     scripted.setScriptedReady(true);
     scripted.rewardedVideo().initialize("game", false);
