@@ -11,11 +11,13 @@
 #include "platform/scene/BuildList.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FontLibrary.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputGroup.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/Ui.h"
 
 #include <algorithm>
@@ -94,56 +96,6 @@ private:
     const ContentReader& content_;
     std::map<std::string, std::unique_ptr<SpritePixels>> pixels_;
 };
-
-/** Where the glyphs of a laid-out text lie in its rectangle's space; `measured` when with the real font. */
-struct TextBlock {
-    glm::vec2 min{0.0f}, max{0.0f};
-    bool measured = false;
-};
-
-/**
- * The glyphs' box of `text` in `r`, broken into lines as the painter breaks them, from an average advance of
- * 0.55 em and lines of 1.2 em: good enough to find where the glyphs stand, not to tell whether they fit.
- */
-TextBlock estimateText(const std::string& text, int fontSize, const Rect& r, Text::Alignment alignment) {
-    const float em = static_cast<float>(fontSize), advance = 0.55f * em, lineHeight = 1.2f * em;
-    std::vector<float> widths;
-    float width = 0.0f, widthAtSpace = 0.0f;
-    bool space = false;
-    for (char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue; // inside a UTF-8 sequence
-        if (c == '\n') {
-            widths.push_back(width);
-            width = 0.0f;
-            space = false;
-            continue;
-        }
-        if (c == ' ') {
-            space = true;
-            widthAtSpace = width;
-        } else if (width + advance > r.size.x && width > 0.0f) {
-            if (space) {
-                widths.push_back(widthAtSpace);
-                width -= widthAtSpace + advance;
-            } else {
-                widths.push_back(width);
-                width = 0.0f;
-            }
-            space = false;
-        }
-        width += advance;
-    }
-    widths.push_back(width);
-    const float wide = *std::max_element(widths.begin(), widths.end());
-    const float tall = static_cast<float>(widths.size()) * lineHeight;
-    const int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
-    TextBlock b;
-    b.min.x = column == 0 ? r.min.x : column == 1 ? r.center().x - wide * 0.5f : r.max().x - wide;
-    const float top = row == 0 ? r.max().y : row == 1 ? r.center().y + tall * 0.5f : r.min.y + tall;
-    b.min.y = top - tall;
-    b.max = b.min + glm::vec2(wide, tall);
-    return b;
-}
 
 /** What a text shows once typed out: a typewriter's whole message, else the text itself. */
 const std::string& finalText(const Text& text) {
@@ -258,6 +210,7 @@ struct Checker {
     SpriteCache& sprites;
     Screen screen;
     float points = 1.0f; // screen pixels per point
+    TextLayout layout;
     int found = 0;
 
     void report(const SceneObject& o, const std::string& rule, const std::string& what) {
@@ -364,18 +317,31 @@ struct Checker {
             const RectTransform* rt = t.rectTransform();
             const Rect r = rt->rect();
             const std::string& shown = finalText(t);
-            const TextBlock block = estimateText(shown, t.fontSize, r, t.alignment);
-            // Glyphs leaving the rectangle (a word wider than it, more lines than fit) or the screen.
-            const glm::vec3 lo = rt->object().transform.localToWorld() * glm::vec4(block.min, 0.0f, 1.0f);
-            const glm::vec3 hi = rt->object().transform.localToWorld() * glm::vec4(block.max, 0.0f, 1.0f);
-            const Box glyphs{glm::min(glm::vec2(lo), glm::vec2(hi)), glm::max(glm::vec2(lo), glm::vec2(hi))};
+            layout.lay(engine.service<FontLibrary>().face(t.font), shown, t.fontSize, t.alignment, r);
+            // Glyphs leaving the rectangle (more lines than fit in its height) or the screen.
+            const Rect lines = layout.bounds();
+            const glm::mat4 world = rt->object().transform.localToWorld();
+            const glm::vec2 lo = glm::vec2(world * glm::vec4(lines.min, 0.0f, 1.0f));
+            const glm::vec2 hi = glm::vec2(world * glm::vec4(lines.max(), 0.0f, 1.0f));
+            const Box glyphs{glm::min(lo, hi), glm::max(lo, hi)};
             const float slack = 0.5f;
-            if (!block.measured) {
-            } else if (block.min.x < r.min.x - slack || block.min.y < r.min.y - slack ||
-                       block.max.x > r.max().x + slack || block.max.y > r.max().y + slack)
+            // A text scrolled out of its mask's window is not seen at all.
+            if (d.clipped && (glyphs.hi.x <= d.clip.lo.x || glyphs.lo.x >= d.clip.hi.x ||
+                              glyphs.hi.y <= d.clip.lo.y || glyphs.lo.y >= d.clip.hi.y))
+                continue;
+            // Lines count whole in height; across, what the glyphs cover (trailing spaces draw nothing).
+            const Rect ink = layout.inkBounds();
+            const bool fits = lines.min.y >= r.min.y - slack && lines.max().y <= r.max().y + slack &&
+                              ink.min.x >= r.min.x - slack && ink.max().x <= r.max().x + slack;
+            if (!fits)
                 report(t.object(), "text",
-                       fmt::format("\"{}\" needs {} of its {} rectangle", shown.substr(0, 40),
-                                   sizeName(block.max - block.min), sizeName(r.size)));
+                       fmt::format("\"{}\" takes {} line{} of {} units, more than its {} rectangle",
+                                   shown.substr(0, 40), layout.lines().size(),
+                                   layout.lines().size() == 1 ? "" : "s", sizeName(lines.size),
+                                   sizeName(r.size)));
+            else if (d.clipped && (glyphs.lo.x < d.clip.lo.x - slack || glyphs.lo.y < d.clip.lo.y - slack ||
+                                   glyphs.hi.x > d.clip.hi.x + slack || glyphs.hi.y > d.clip.hi.y + slack))
+                report(t.object(), "text", fmt::format("\"{}\" is cut off by its mask", shown.substr(0, 40)));
             else if (glyphs.lo.x < -slack || glyphs.lo.y < -slack || glyphs.hi.x > screen.size.x + slack ||
                      glyphs.hi.y > screen.size.y + slack)
                 report(t.object(), "text", fmt::format("\"{}\" runs off the screen", shown.substr(0, 40)));
@@ -475,7 +441,7 @@ std::vector<State> statesOf(Engine& engine) {
 
 int check(Engine& engine, const std::string& file, const std::string& state,
           std::vector<std::string>& problems, SpriteCache& sprites) {
-    Checker c{engine, file, state, problems, sprites, gather(engine)};
+    Checker c{engine, file, state, problems, sprites, gather(engine), 1.0f, {}, 0};
     c.points = std::sqrt((c.screen.size.x / 1280.0f) * (c.screen.size.y / 720.0f));
     c.widgets();
     c.texts();

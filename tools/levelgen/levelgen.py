@@ -677,10 +677,10 @@ def mission_hud_prefab():
         # The minimap: a window under the pause button showing the map made by tools/mapgen round the player.
         # MiniMapRadar keeps the player at (va - vs / 2) of the window's own space: with the window's centre
         # as its pivot, half its size up and right of its corner, that is the window's centre.
-        obj("Minimap", comps=[comp("RectTransform", anchorMin=[1, 1], anchorMax=[1, 1], anchoredPosition=[-126, -238],
-                                   sizeDelta=[212, 212])], children=[
-          obj("Window", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[0, 0], anchoredPosition=[106, 106],
-                                    sizeDelta=[212, 212]),
+        obj("Minimap", comps=[comp("RectTransform", anchorMin=[1, 1], anchorMax=[1, 1], anchoredPosition=[-120, -232],
+                                   sizeDelta=[200, 200])], children=[
+          obj("Window", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[0, 0], anchoredPosition=[100, 100],
+                                    sizeDelta=[200, 200]),
                                comp("Image", color=[0.05, 0.2, 0.3, 1], raycastTarget=False), comp("Mask")], children=[
             obj("Map", comps=[comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5],
                                    sizeDelta=[MAP_UNITS, MAP_UNITS]),
