@@ -17,6 +17,7 @@
 #include "game/AssetCheck.h"
 #include "game/GameCommands.h"
 #include "game/GameEngine.h"
+#include "game/LayoutCheck.h"
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
 #include "game/RunReplay.h"
@@ -302,6 +303,8 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
                                 engine->content().displayName(scenes.fileOf(std::to_string(index))),
                                 problems);
     }
+    // Every screen of every scene, in each state a player can reach, at each screen size.
+    if (ok) checkBuildListLayout(*engine, problems);
     for (const std::string& p : problems)
         err << p << '\n';
     if (!ok || !problems.empty()) {

@@ -32,7 +32,7 @@ static ChildOutcome shoreline(const std::vector<std::string>& args, const std::s
             ::execv(program.c_str(), argv.data());
             return 127;
         },
-        30.0);
+        120.0); // a hang guard: check plays every level and lays out every screen, slow on a loaded machine
 }
 
 TEST(CliTest, MalformedCommandLinesTouchNoFile) {

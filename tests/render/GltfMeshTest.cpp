@@ -7,13 +7,17 @@
 #include <glm/common.hpp>
 #include <gtest/gtest.h>
 #include <limits>
+#include <unistd.h>
 
 #include "tests/core/ChildProcess.h"
 
 namespace {
 // A content folder with one red triangle: meshes/Tri.gltf and its buffer meshes/tri.bin.
 struct GltfMeshTest : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "shoreline_gltf_test";
+    // A folder of this test's own: ctest runs the cases of this suite side by side.
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("shoreline_gltf_test_" + std::to_string(::getpid()) + "_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override {
         std::filesystem::create_directories(dir / "meshes");
         const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
