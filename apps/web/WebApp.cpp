@@ -39,6 +39,7 @@ EM_JS(int, pageHasTouch, (), {
 });
 EM_JS(void, pageAnnounce, (WebApp* app), {
     Module.shorelineApp = app;
+    if (Module.onAnnounce) Module.onAnnounce(app);
 });
 // The page's debug mode (?debug in its address): ordinary log lines reach the console only then.
 EM_JS(int, pageDebug, (), {
