@@ -42,8 +42,6 @@ public:
     float ascent() const { return ascent_; }
     float descent() const { return descent_; }
     float lineGap() const { return lineGap_; }
-    /** True when the glyphs came from a real font. */
-    bool hasFont() const { return hasFont_; }
 
 private:
     void buildBoxes();

@@ -50,7 +50,6 @@ public:
     void draw(glm::ivec2 viewport);
 
     int drawCalls() const { return drawCalls_; }
-    std::size_t quadCount() const { return vertices_.size() / 4; }
 
     struct Vertex {
         glm::vec2 position;
