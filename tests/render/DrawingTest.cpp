@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <stb_image.h>
+#include <unistd.h>
 
 namespace {
 struct Pixels {
@@ -350,7 +351,9 @@ TEST_F(DrawingTest, AThousandRenderersInFourMaterialsTakeAFewDrawCalls) {
 }
 
 TEST_F(DrawingTest, ScreenshotsAreRealPicturesAtTheirSize) {
-    const std::string folder = (std::filesystem::temp_directory_path() / "shoreline_shots").string();
+    // A folder of this process's own: other runs of the tests may be taking screenshots at the same time.
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("shoreline_shots_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder);
     Device& device = engine->service<Device>();
     device.setScreenshotFolder(folder);
