@@ -41,6 +41,14 @@ struct ProgressKeys {
     static std::string ownershipKey(const std::string& modelName) { return modelName; }
     /** "stage1" ... "stage14": the highest level cleared on page p is stored under stageKey(p). */
     static std::string stageKey(int page);
+
+    // Keys of the game's own beyond the level flow, each under a prefix no other key uses.
+    /** "Best.time.N": the best time of level scene N in milliseconds of game time (0: never cleared). */
+    static std::string bestTimeKey(int sceneIndex);
+    /** "Best.stars.N": the most stars level scene N has earned, 0 to 3. */
+    static std::string bestStarsKey(int sceneIndex);
+    /** 1: the ghost of the best run is not shown; 0 (never written): it is. */
+    static constexpr const char* ghostOff = "Ghost.off";
 };
 
 /** `balance` + `amount`, held within the range of a stored value (so a reward near the limit saturates). */

@@ -39,6 +39,8 @@ struct EngineOptions {
     std::optional<std::uint32_t> seed = 1u;
     /** Write log lines to the console as well as to the capture. */
     bool consoleLog = false;
+    /** The least level of the lines that go to the console (the player's game: warnings only). */
+    LogLine::Level consoleLevel = LogLine::Level::Info;
     /** Folder of scenes, prefabs and other content. */
     std::string contentDir;
     /** Registers the behaviour types the run knows (the engine's modules and the game's folders). */

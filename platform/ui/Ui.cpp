@@ -1,4 +1,6 @@
 #include "platform/ui/Ui.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/ui/WidgetPainter.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>
@@ -16,8 +18,14 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SpriteLibrary.h"
 
-Ui::Ui(Engine& engine) : EngineService(engine) {}
-Ui::~Ui() = default;
+Ui::Ui(Engine& engine) : EngineService(engine), painter_(std::make_unique<WidgetPainter>(engine, *this)) {
+    engine.service<RenderWorld>().setOverlayPainter(painter_.get());
+}
+
+Ui::~Ui() {
+    // The render world goes first when the engine ends (it takes its turn later); otherwise it forgets us.
+    if (RenderWorld* world = engine().findService<RenderWorld>()) world->setOverlayPainter(nullptr);
+}
 
 glm::vec2 Ui::screenSize() const {
     const Device& device = engine().service<Device>();

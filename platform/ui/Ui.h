@@ -15,15 +15,17 @@
 //     engine.runFrame(1.0f / 60);        // a tap: the button under (640, 360) is clicked
 //     UiHit hit = engine.service<Ui>().hitTest({640, 360});
 //
-// Hit testing goes front to back (later canvases by sorting order, later siblings, and children over their
-// parents), skips inactive objects, graphics that are disabled or have raycastTarget off, points outside an
-// enabled Mask above, and widgets under an input group that doesn't block hits; a widget under a group
-// that blocks but isn't interactable stops the pointer without taking input. An event goes to the nearest
-// object, from the widget hit up through its ancestors, with an enabled behaviour that overrides the hook
-// for that kind of event, and to every such behaviour on it. A press goes to the nearest object taking
-// press or release; drags (after the pointer has moved `dragThreshold` pixels) to the nearest object taking
-// any drag hook, and a drag taken by another object than the pressed one cancels the press (it hears its
-// release, with isClick false). A release is a click when it comes up over the object that took the press.
+// The widgets are drawn (WidgetPainter, registered with the render world) in the same canvas order as they
+// are hit-tested, so a tap reaches the widget drawn on top. Hit testing goes front to back (later canvases by
+// sorting order, later siblings, and children over their parents), skips inactive objects, graphics that are
+// disabled or have raycastTarget off, points outside an enabled Mask above, and widgets under an input group
+// that doesn't block hits; a widget under a group that blocks but isn't interactable stops the pointer
+// without taking input. An event goes to the nearest object, from the widget hit up through its ancestors,
+// with an enabled behaviour that overrides the hook for that kind of event, and to every such behaviour on
+// it. A press goes to the nearest object taking press or release; drags (after the pointer has moved
+// `dragThreshold` pixels) to the nearest object taking any drag hook, and a drag taken by another object than
+// the pressed one cancels the press (it hears its release, with isClick false). A release is a click when it
+// comes up over the object that took the press.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,7 @@ class RectTransform;
 class SceneObject;
 class ScrollView;
 class SpriteLibrary;
+class WidgetPainter;
 struct TypeInfo;
 
 /** The widget a screen point falls on. */
@@ -105,6 +108,11 @@ public:
     }
     /** The RectTransform of `object`, or nullptr (a look-up without casts, for the per-frame passes). */
     RectTransform* rectOf(const SceneObject& object) const;
+    /**
+     * The root canvases that take part, back to front, in `out` (kept across frames by the caller): the
+     * one order of the hit test, the layout and the widgets' draw list (WidgetPainter).
+     */
+    const std::vector<Canvas*>& canvasesInOrder(std::vector<Canvas*>& out) const;
 
     // ---- Used by the widget components ----
     void addCanvas(Canvas& canvas);
@@ -145,8 +153,6 @@ private:
     struct HitQuery;
     bool findHit(SceneObject& o, const glm::mat4& parentWorld, const Rect& parentRect, bool interactable,
                  bool blocks, const HitQuery& q, UiHit& out) const;
-    /** The root canvases that take part, back to front, in `out` (kept across frames by the caller). */
-    const std::vector<Canvas*>& canvasesInOrder(std::vector<Canvas*>& out) const;
     Pointer& pointer(int id);
     void down(const Queued& q);
     void move(const Queued& q);
@@ -161,6 +167,7 @@ private:
 
     float dragThreshold_ = 10.0f;
     std::unique_ptr<SpriteLibrary> sprites_;
+    std::unique_ptr<WidgetPainter> painter_; // the widgets' draw list, for the render world
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<ScrollView>> scrollViews_;
     std::vector<Ref<ScrollView>> viewsNow_; // scratch: the scroll views of this input step
