@@ -392,7 +392,8 @@ TEST_F(DrawingTest, ScreenshotsAreRealPicturesAtTheirSize) {
 
 TEST(DrawingNamedMesh, GltfMeshesDrawWithTheirVertexColours) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "shoreline_named_mesh";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("shoreline_named_mesh-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "meshes");
     // A big green quad as two triangles, positions and colours inline as a data URI.
     const float data[] = {-5, -5, 0, 5, -5, 0, 5, 5, 0, -5, 5, 0, 0, 1,

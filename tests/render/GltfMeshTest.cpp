@@ -7,13 +7,15 @@
 #include <glm/common.hpp>
 #include <gtest/gtest.h>
 #include <limits>
+#include <unistd.h>
 
 #include "tests/core/ChildProcess.h"
 
 namespace {
 // A content folder with one red triangle: meshes/Tri.gltf and its buffer meshes/tri.bin.
 struct GltfMeshTest : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "shoreline_gltf_test";
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("shoreline_gltf_test-" + std::to_string(::getpid()));
     void SetUp() override {
         std::filesystem::create_directories(dir / "meshes");
         const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
