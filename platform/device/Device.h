@@ -65,7 +65,6 @@ public:
     bool captureScreenshot(const std::string& fileName, int superSize = 1);
     /** Every accepted request so far, oldest first. */
     const std::vector<ScreenshotRequest>& screenshots() const { return screenshots_; }
-    const std::string& screenshotFolder() const { return screenshotFolder_; }
     void setScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
     /** Reads back the drawn frame at `width` x `height` into RGBA pixels, bottom row first. */
     using FrameReader = std::function<bool(int width, int height, std::vector<std::uint8_t>& rgba)>;
@@ -90,7 +89,6 @@ public:
     /** Every name captured so far, oldest first. */
     const std::vector<std::string>& captures() const { return captures_; }
     void setCaptureFolder(std::string folder) { captureFolder_ = std::move(folder); }
-    const std::string& captureFolder() const { return captureFolder_; }
 
     // ---- Web addresses ----
     /** Opens an http:// or https:// address in the system browser; any other address is refused (logged). */

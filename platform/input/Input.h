@@ -65,7 +65,6 @@ public:
     bool keyHeld(Key key) const { return held_.test(index(key)); }
     /** The key came up in this frame. */
     bool keyUp(Key key) const { return up_.test(index(key)); }
-    bool anyKeyDown() const { return down_.any(); }
 
     // ---- Pointer and touches ----
     glm::vec2 pointerPosition() const { return pointer_; }

@@ -129,7 +129,6 @@ void RenderWorld::remove(Sky& sky) {
     eraseValue(skies_, &sky);
 }
 
-
 // ---- Tables ----
 
 MeshId RenderWorld::newMesh(MeshSource source) {

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <stb_image.h>
+#include <unistd.h>
 
 namespace {
 struct Pixels {
@@ -369,7 +370,9 @@ TEST_F(DrawingTest, AThousandRenderersInFourMaterialsTakeAFewDrawCalls) {
 }
 
 TEST_F(DrawingTest, ScreenshotsAreRealPicturesAtTheirSize) {
-    const std::string folder = (std::filesystem::temp_directory_path() / "shoreline_shots").string();
+    // A folder of this process's own: other runs of the tests may be taking screenshots at the same time.
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("shoreline_shots_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder);
     Device& device = engine->service<Device>();
     device.setScreenshotFolder(folder);
@@ -389,7 +392,8 @@ TEST_F(DrawingTest, ScreenshotsAreRealPicturesAtTheirSize) {
 
 TEST(DrawingNamedMesh, GltfMeshesDrawWithTheirVertexColours) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "shoreline_named_mesh";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("shoreline_named_mesh-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "meshes");
     // A big green quad as two triangles, positions and colours inline as a data URI.
     const float data[] = {-5, -5, 0, 5, -5, 0, 5, 5, 0, -5, 5, 0, 0, 1,
