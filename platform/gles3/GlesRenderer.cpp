@@ -43,7 +43,7 @@ bool GlesRenderer::init(std::string& error) {
         !shadow_.build("shadow", kShadowVertexShader, kShadowFragmentShader, "", error) ||
         !sky_.build("sky", kSkyVertexShader, kSkyFragmentShader, "", error) ||
         !particles_.build("particles", kParticleVertexShader, kParticleFragmentShader, "", error) ||
-        !ui_.init(error))
+        !upscale_.build("upscale", kSkyVertexShader, kUpscaleFragmentShader, "", error) || !ui_.init(error))
         return false;
     world_ = &engine_.service<RenderWorld>();
     textures_ = std::make_unique<TextureCache>(engine_);
@@ -451,7 +451,8 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
     const bool reduced = quality_ == RenderQuality::Low;
     const glm::ivec2 sceneSize =
         reduced ? glm::max(glm::ivec2(glm::vec2(viewport) * lowResolutionScale), glm::ivec2(1)) : viewport;
-    const unsigned sceneTarget = reduced && ensureTarget(lowTarget_, sceneSize) ? lowTarget_.fbo : target;
+    const unsigned sceneTarget =
+        reduced && ensureTarget(lowTarget_, sceneSize, true) ? lowTarget_.fbo : target;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
     bool first = true;
     for (const FrameView& view : frame.views) {
@@ -459,13 +460,7 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
         viewPass(frame, view, sceneSize, first);
         first = false;
     }
-    if (sceneTarget != target) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-        glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
-    }
+    if (sceneTarget != target) upscalePass(target, viewport);
 
     // 3. The widgets, at full resolution.
     glViewport(0, 0, viewport.x, viewport.y);
@@ -476,20 +471,51 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
     stats_.culled = frame.culled;
 }
 
+void GlesRenderer::upscalePass(unsigned target, glm::ivec2 viewport) {
+    // A textured triangle rather than a scaled blit: the software driver scales a blit several times slower.
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, viewport.x, viewport.y);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glUseProgram(upscale_.id());
+    glUniform1i(upscale_.uniform("uScene"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, lowTarget_.colour);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
 // ---- Offscreen targets and reading back ----
 
-bool GlesRenderer::ensureTarget(Target& t, glm::ivec2 size) {
-    if (t.fbo && t.size == size) return true;
+bool GlesRenderer::ensureTarget(Target& t, glm::ivec2 size, bool textured) {
+    if (t.fbo && t.size == size && t.textured == textured) return true;
     freeTarget(t);
+    t.textured = textured;
     glGenFramebuffers(1, &t.fbo);
-    glGenRenderbuffers(1, &t.colour);
     glGenRenderbuffers(1, &t.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    if (textured) {
+        glGenTextures(1, &t.colour);
+        glBindTexture(GL_TEXTURE_2D, t.colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        glGenRenderbuffers(1, &t.colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colour);
+    if (textured)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
+    else
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colour);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -500,7 +526,8 @@ bool GlesRenderer::ensureTarget(Target& t, glm::ivec2 size) {
 
 void GlesRenderer::freeTarget(Target& t) {
     if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-    if (t.colour) glDeleteRenderbuffers(1, &t.colour);
+    if (t.colour && t.textured) glDeleteTextures(1, &t.colour);
+    if (t.colour && !t.textured) glDeleteRenderbuffers(1, &t.colour);
     if (t.depth) glDeleteRenderbuffers(1, &t.depth);
     t = Target{};
 }

@@ -90,6 +90,7 @@ private:
     };
     struct Target {
         unsigned fbo = 0, colour = 0, depth = 0;
+        bool textured = false; // the colour is a texture (to be drawn scaled), not a renderbuffer
         glm::ivec2 size{0, 0};
     };
     static constexpr int kSceneShaders = 3; // Lit, Sea, Unlit
@@ -110,7 +111,9 @@ private:
     void drawMeshRun(const FramePacket& frame, std::size_t from, std::size_t to, bool shadowPass);
     void drawParticles(const FramePacket& frame, const DrawItem& item);
     void bindInstances(const GpuMesh& mesh, std::uint32_t first);
-    bool ensureTarget(Target& t, glm::ivec2 size);
+    bool ensureTarget(Target& t, glm::ivec2 size, bool textured = false);
+    /** Draws the low-resolution 3D view over the whole of `target` (one textured triangle). */
+    void upscalePass(unsigned target, glm::ivec2 viewport);
     void freeTarget(Target& t);
 
     Engine& engine_;
@@ -122,6 +125,7 @@ private:
     GlProgram shadow_;
     GlProgram sky_;
     GlProgram particles_;
+    GlProgram upscale_;
     unsigned emptyVao_ = 0;
     unsigned instanceBuffer_ = 0;
     std::size_t instanceBytes_ = 0;

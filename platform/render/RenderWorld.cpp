@@ -482,7 +482,10 @@ void RenderWorld::addRenderer(Entry& e) {
                                             glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
     const float radius = source.radius * scale + 1.0f; // a metre of slack for the sea's waves
     const bool transparent = m.renderQueue >= 3000 || m.colour.a < 0.999f;
-    const bool casts = r.castShadows && !transparent && e.shader != ShaderKind::Sea;
+    // The ground receives shadows but casts none: a height field would fill the whole shadow map for the
+    // little self-shadowing of its slopes.
+    const bool casts = r.castShadows && !transparent && e.shader != ShaderKind::Sea &&
+                       source.kind != MeshSource::Kind::Heightfield;
     bool inView = false;
     for (std::size_t f = 0; f < frustums_.size() && !inView; f += 6)
         inView = sphereInside(&frustums_[f], centre, radius);
