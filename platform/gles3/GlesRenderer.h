@@ -6,8 +6,8 @@
 //   1. the sun's shadow map (high quality only): the opaque shadow casters, in and near the view;
 //   2. each view that shows (cameras by depth): opaque items front to back, then the sky behind them (only
 //      where nothing was drawn), then see-through items and particle batches back to front;
-//   3. at low quality the 3D view is drawn at `lowResolutionScale` and scaled up; then the widgets at full
-//      resolution.
+//   3. at low quality the 3D view is drawn at `lowResolutionScale` and scaled up (each pixel doubled); then
+//      the widgets at full resolution.
 //
 //     GlesRenderer renderer(engine);               // a GLES 3 context must be current
 //     std::string why;
@@ -55,7 +55,7 @@ struct RenderStats {
 
 class GlesRenderer : private TextureResolver {
 public:
-    static constexpr float lowResolutionScale = 0.6f;
+    static constexpr float lowResolutionScale = 0.5f;
     static constexpr int shadowMapSize = 1024;
 
     explicit GlesRenderer(Engine& engine);
