@@ -80,12 +80,8 @@ float sunShadow(vec3 n) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // A few centimetres of the sun's depth range (see the renderer), more on surfaces turned from the sun.
     float bias = (0.02 + 0.05 * (1.0 - max(dot(n, uSunDirection), 0.0))) / 250.0;
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float lit = 0.0;
-    for (int y = -1; y <= 1; y += 2)
-        for (int x = -1; x <= 1; x += 2)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 0.75, p.z - bias));
-    return lit * 0.25;
+    // One filtered look-up: the map's linear filter compares the four nearest depths (a 2 x 2 softening).
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
 void main() {
