@@ -93,7 +93,19 @@ private:
         bool textured = false; // the colour is a texture (to be drawn scaled), not a renderbuffer
         glm::ivec2 size{0, 0};
     };
-    static constexpr int kSceneShaders = 3; // Lit, Sea, Unlit
+    /** The programs, each compiled on its first use (the lit one and the sky's at init). */
+    enum ProgramId {
+        LitProgram,
+        SeaProgram,
+        UnlitProgram,
+        ShadowProgram,
+        SkyProgram,
+        ParticleProgram,
+        UpscaleProgram,
+        ProgramCount
+    };
+    /** The program, compiled now if it is not yet; nullptr (logged once) when it does not build. */
+    GlProgram* program(ProgramId id);
 
     GpuMesh upload(const MeshData& data);
     void freeMesh(GpuMesh& m);
@@ -121,11 +133,9 @@ private:
     RenderQuality quality_ = RenderQuality::High;
     std::unique_ptr<TextureCache> textures_;
     UiPainter ui_;
-    GlProgram scene_[kSceneShaders];
-    GlProgram shadow_;
-    GlProgram sky_;
-    GlProgram particles_;
-    GlProgram upscale_;
+    GlProgram programs_[ProgramCount];
+    bool programTried_[ProgramCount] = {};
+    bool programBuilt_[ProgramCount] = {};
     unsigned emptyVao_ = 0;
     unsigned instanceBuffer_ = 0;
     std::size_t instanceBytes_ = 0;
