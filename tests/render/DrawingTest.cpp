@@ -133,7 +133,7 @@ TEST_F(DrawingTest, LevelShowsTheCarWhereItStands) {
     EXPECT_GT(car.r, 0.3f);
     const glm::vec3 beside = p.at(static_cast<int>(s.x) + 300, static_cast<int>(s.y));
     EXPECT_GT(glm::length(car - beside), 0.1f) << "the car stands out from the ground";
-    EXPECT_TRUE(bluish(p.at(640, 700))) << "sky above";
+    EXPECT_TRUE(bluish(p.at(400, 700))) << "sky above, beside the timer";
     EXPECT_GT(glyphPixels(p, "/LevelHud/Gameplay/Timer"), 80) << "the timer's glyphs";
     EXPECT_GT(screen->renderer()->stats().items, 5);
 }
