@@ -814,6 +814,7 @@ def level_scene(i, spec):
                                         Gameplay_menu="/LevelHud/Gameplay", Level_Clear_menu="/TestClear",
                                         level_int=level_int(i), LevelPrice=level_price(i))]),
         {"prefab": "prefabs/hud/TestClear.json", "active": False},
+        {"prefab": "prefabs/hud/OptionsPanel.json"},
     ]
     return {"objects": [o for o in objects if o is not None]}
 
