@@ -18,7 +18,9 @@ void VehicleKeyInput::describe(Describer& d) {
 void VehicleKeyInput::onFrame() {
     if (!vehicle) vehicle = object().getInParent<VehicleController>();
     if (!vehicle) return;
-    const Input& keys = engine().service<Input>();
+    Input& keys = engine().service<Input>();
+    // While the game runs the arrows drive; under a frozen panel they move the menu's focus.
+    if (time().timeScale() >= 0.01f) keys.driveWithArrows();
     auto held = [&](Key a, Key b) { return keys.keyHeld(a) || keys.keyHeld(b) ? 1.0f : 0.0f; };
     VehicleInput in;
     in.throttle = held(Key::Up, Key::W) - held(Key::Down, Key::S);
