@@ -6,10 +6,11 @@
 // volumes sit under it.
 //
 // The behaviour sits on the panel's root, which stays active; its `panel` child is what Open and Close show
-// and hide, so that a button anywhere may open it:
+// and hide, so that a button anywhere may open it. The prefab goes last into a screen's canvas (the hub's,
+// the level HUD's), so that it covers the rest of that screen:
 //
 //     {"prefab": "prefabs/hud/OptionsPanel.json"}
-//     {"type": "Button", "fields": {"onClick": [{"target": "/Options", "component": "OptionsPanel",
+//     {"type": "Button", "fields": {"onClick": [{"target": "/Canvas/Options", "component": "OptionsPanel",
 //                                                "operation": "Open"}]}}
 #pragma once
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "game/GameCommands.h"
-#include "game/register.h"
+#include "game/GameEngine.h"
 #include "platform/adservices/AdServices.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
@@ -51,18 +51,17 @@ WebApp::WebApp() : save_(settingsFolder) {
 WebApp::~WebApp() = default;
 
 bool WebApp::start() {
-    EngineOptions options;
+    GameEngineOptions options;
     // The page's console shows the engine's warnings (console.warn); its ordinary lines stay in the capture.
     options.consoleLog = true;
     options.consoleLevel = LogLine::Level::Warning;
     options.seed = std::nullopt;
     options.contentDir = "/content";
-    options.registerTypes = registerAllTypes;
     const bool stored = save_.state() == BrowserSave::State::Ready;
     options.storePath = stored ? std::string(settingsFolder) + "/settings.db" : ":memory:";
-    engine_ = std::make_unique<Engine>(options);
     // The player's game: ads play in real time on the screen.
-    engine_->service<AdServices>().setMode(AdServices::Mode::Timed);
+    options.adMode = AdServices::Mode::Timed;
+    engine_ = makeGameEngine(options);
 
     // The window is the page's canvas (SDL2 finds it as Module.canvas), with a WebGL2 context; the keys
     // go to the canvas only, so that the rest of the page keeps its own.
