@@ -124,11 +124,11 @@ void FocusNavigator::update() {
 
     Button* current = focused_.get();
     if (current && !canFocus(*current)) {
-        // Its panel closed or something covers it: the focus goes on to the screen now in front.
+        // Its panel closed or something covers it: the focus goes on to the screen now in front, and this
+        // frame's keys wait (Return must not press a button the player has not seen focused).
         const std::vector<Button*> now = candidates();
         focus(now.empty() ? nullptr : now.front());
-        current = focused_.get();
-        if (!move && !in.keyDown(Key::Return)) return;
+        return;
     }
     if (move) {
         const std::vector<Button*> buttons = candidates();
