@@ -50,6 +50,14 @@ public:
     void setDesktop(bool on) { desktop_ = on; }
     bool desktop() const { return desktop_; }
 
+    // ---- Display preferences (the player's options; a window applies them as they change) ----
+    /** Low quality: no shadows, the 3D view drawn at a lower resolution. */
+    void setLowQuality(bool low) { lowQuality_ = low; }
+    bool lowQuality() const { return lowQuality_; }
+    /** Frames per second at most (30 saves a battery, else 60); 0: what the app was started with. */
+    void setFrameRate(int fps) { frameRate_ = fps == 30 ? 30 : fps == 0 ? 0 : 60; }
+    int frameRate() const { return frameRate_; }
+
     // ---- Screen ----
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
@@ -134,6 +142,8 @@ private:
 
     bool windowed_ = false;
     bool desktop_ = false;
+    bool lowQuality_ = false;
+    int frameRate_ = 0;
     int width_ = 1280;
     int height_ = 720;
     std::vector<ScreenshotRequest> screenshots_;

@@ -25,7 +25,8 @@
 // it. A press goes to the nearest object taking press or release; drags (after the pointer has moved
 // `dragThreshold` pixels) to the nearest object taking any drag hook, and a drag taken by another object than
 // the pressed one cancels the press (it hears its release, with isClick false). A release is a click when it
-// comes up over the object that took the press.
+// comes up over the object that took the press. Last in the input step the focus navigator reads the keys
+// that move the buttons' focus (FocusNavigator).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,7 @@
 
 class Camera;
 class Canvas;
+class FocusNavigator;
 class RectTransform;
 class SceneObject;
 class ScrollView;
@@ -106,6 +108,10 @@ public:
             if (t == &type) return role;
         return 0;
     }
+    /** Every live RectTransform, in no particular order. */
+    const std::vector<RectTransform*>& rects() const { return rects_; }
+    /** The keys' and the controller's focus on the buttons (FocusNavigator). */
+    FocusNavigator& focus() { return *focus_; }
     /** The RectTransform of `object`, or nullptr (a look-up without casts, for the per-frame passes). */
     RectTransform* rectOf(const SceneObject& object) const;
     /**
@@ -180,4 +186,5 @@ private:
     std::vector<std::pair<std::int64_t, int>> fingers_; // Input's touch ids and the pointers they drive
     bool mouseDown_ = false;
     glm::vec2 mouseAt_{0.0f};
+    std::unique_ptr<FocusNavigator> focus_;
 };
