@@ -19,6 +19,11 @@
 Ui::Ui(Engine& engine) : EngineService(engine) {}
 Ui::~Ui() = default;
 
+void Ui::endOfFrame() {
+    saveNotice_.update();
+    layoutNow();
+}
+
 glm::vec2 Ui::screenSize() const {
     const Device& device = engine().service<Device>();
     return {static_cast<float>(device.screenWidth()), static_cast<float>(device.screenHeight())};

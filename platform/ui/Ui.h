@@ -36,6 +36,7 @@
 #include "platform/core/Ref.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/SaveNotice.h"
 
 class Camera;
 class Canvas;
@@ -121,8 +122,12 @@ public:
 
     // ---- EngineService ----
     void input() override;
-    /** Lays out again after the frame's behaviours and animators, so that what is drawn is current. */
-    void endOfFrame() override { layoutNow(); }
+    /**
+     * Lays out again after the frame's behaviours and animators, so that what is drawn is current; the save
+     * notice shows first while the player's progress cannot be saved.
+     */
+    void endOfFrame() override;
+    const SaveNotice& saveNotice() const { return saveNotice_; }
 
 private:
     struct Pointer {
@@ -177,4 +182,5 @@ private:
     std::vector<std::pair<std::int64_t, int>> fingers_; // Input's touch ids and the pointers they drive
     bool mouseDown_ = false;
     glm::vec2 mouseAt_{0.0f};
+    SaveNotice saveNotice_{engine()};
 };
