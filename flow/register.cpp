@@ -5,12 +5,15 @@
 #include "flow/EnvironmentDontDestroy.h"
 #include "flow/GameManager.h"
 #include "flow/GameMenuManager.h"
+#include "flow/GameOverReason.h"
 #include "flow/GamePlayControl.h"
+#include "flow/LevelRecord.h"
 #include "flow/LoadingPercentage.h"
 #include "flow/LoadingPercentage1.h"
 #include "flow/LoadingPercentage2.h"
 #include "flow/Menu.h"
 #include "flow/Menu1.h"
+#include "flow/StarRow.h"
 #include "flow/TaptoContinue.h"
 #include "flow/TriggerGameOver.h"
 #include "flow/TriggerGameOverBoat.h"
@@ -32,6 +35,9 @@ void registerFlow(Registry& r) {
     r.add<LoadingPercentage2>("LoadingPercentage2");
     r.add<movetonext>("movetonext");
     r.add<GamePlayControl>("GamePlayControl");
+    r.add<LevelRecord>("LevelRecord");
+    r.add<StarRow>("StarRow");
+    r.add<GameOverReason>("GameOverReason");
     r.add<TriggerGameOver>("TriggerGameOver");
     r.add<TriggerGameOverBoat>("TriggerGameOverBoat");
     r.add<Boundaries>("Boundaries");

@@ -6,7 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/physics/HeightsFile.h"
+#include "platform/heightfield/HeightGrid.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/GltfCheck.h"
 #include "platform/render/MeshRenderer.h"
@@ -53,9 +53,8 @@ int AssetCheck::checkRunningScene(const std::string& file, std::vector<std::stri
     const auto font = [](const std::string& bytes, std::string& why) { return checkTrueType(bytes, why); };
     const auto heights = [&content](const std::string& path, int columns) {
         return [&content, path, columns](std::string& why) {
-            std::vector<float> grid;
-            int cols = 0, rows = 0;
-            return readHeightsFile(content, path, columns, grid, cols, rows, why);
+            HeightGrid grid;
+            return readHeightGrid(content, path, columns, grid, why);
         };
     };
     const auto mesh = [&content](const std::string& name) {

@@ -4,10 +4,11 @@
 // the level count and the sound setting. It holds no behaviour and reads and writes only the stored
 // settings, so the level flow, the ad controller, the front end and the missions all sit above it.
 //
-//     Progress progress(store());
-//     progress.addCoins(1000);                        // a watched video pays
-//     if (progress.clearLevel(page, level_int, sceneIndex, LevelPrice)) ...  // paid the first time
-//     text = progress.levelsCompletedText();          // "7/42"
+//     Progress progress(store);
+//     progress.addCoins(1000);                                 // a watched video pays
+//     const bool paid = progress.payLevelReward(page, levelInt, 500);   // the first clear only
+//     progress.noteLevelCompleted(sceneIndex);
+//     std::string text = progress.levelsCompletedText();       // "7/42"
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,14 @@ struct ProgressKeys {
     static std::string ownershipKey(const std::string& modelName) { return modelName; }
     /** "stage1" ... "stage14": the highest level cleared on page p is stored under stageKey(p). */
     static std::string stageKey(int page);
+
+    // Keys of the game's own beyond the level flow, each under a prefix no other key uses.
+    /** "Best.time.N": the best time of level scene N in milliseconds of game time (0: never cleared). */
+    static std::string bestTimeKey(int sceneIndex);
+    /** "Best.stars.N": the most stars level scene N has earned, 0 to 3. */
+    static std::string bestStarsKey(int sceneIndex);
+    /** 1: the ghost of the best run is not shown; 0 (never written): it is. */
+    static constexpr const char* ghostOff = "Ghost.off";
 };
 
 /** `balance` + `amount`, held within the range of a stored value (so a reward near the limit saturates). */

@@ -2,8 +2,9 @@
 // address in the system browser, the activity indicator, and ending the app.
 //
 //     Device& device = engine.service<Device>();
-//     std::string name = fmt::format("ScreenShot-{}X{}-{}.png", device.screenWidth(), device.screenHeight(),
-//     n); device.captureScreenshot(name, 3);            // a picture at three times the screen resolution
+//     std::string name =
+//         fmt::format("ScreenShot-{}X{}-{}.png", device.screenWidth(), device.screenHeight(), n);
+//     device.captureScreenshot(name, 3);               // a picture at three times the screen resolution
 //     device.openUrl("https://example.org/store");  // http and https only; anything else is refused
 //     device.setActivityIndicatorStyle(ActivityIndicatorStyle::Large);
 //     device.startActivityIndicator();
@@ -41,6 +42,13 @@ public:
     /** Windowed runs act on the outside world; headless ones (the default) only record. */
     void setWindowed(bool on) { windowed_ = on; }
     bool windowed() const { return windowed_; }
+    /**
+     * A desktop (a keyboard, a mouse or a game controller, and a window of its own) rather than a phone:
+     * there Escape and a controller's Start open the game's pause panel instead of the phone's back action.
+     * Headless runs are phones unless told otherwise.
+     */
+    void setDesktop(bool on) { desktop_ = on; }
+    bool desktop() const { return desktop_; }
 
     // ---- Screen ----
     int screenWidth() const { return width_; }
@@ -127,6 +135,7 @@ private:
                     std::string& error);
 
     bool windowed_ = false;
+    bool desktop_ = false;
     int width_ = 1280;
     int height_ = 720;
     std::vector<ScreenshotRequest> screenshots_;

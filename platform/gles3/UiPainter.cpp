@@ -1,27 +1,11 @@
 #include "platform/gles3/UiPainter.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstddef>
 #include <epoxy/gl.h>
-#include <fmt/format.h>
-#include <fstream>
-#include <sstream>
-
-#include "platform/content/ContentReader.h"
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
-#include "platform/gles3/TextureCache.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Mask.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/Ui.h"
+#include <glm/common.hpp>
 
 namespace {
-// The default font: DejaVu Sans from Debian's fonts-dejavu-core.
-constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 constexpr const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -49,10 +33,7 @@ void main() {
 }
 )";
 
-constexpr float kPi = 3.14159265358979f;
 } // namespace
-
-UiPainter::UiPainter(Engine& engine, TextureCache& textures) : engine_(engine), textures_(textures) {}
 
 UiPainter::~UiPainter() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -62,15 +43,6 @@ UiPainter::~UiPainter() {
 
 bool UiPainter::init(std::string& error) {
     if (!program_.build("ui", kVertex, kFragment, "", error)) return false;
-    std::ifstream file(kDefaultFont, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    std::string why;
-    if (!file || !font_.build(bytes.str(), why)) {
-        if (why.empty()) font_.build("", why);
-        engine_.log.warning(fmt::format("render: the font {} does not load ({}); text shows as boxes",
-                                        kDefaultFont, why.empty() ? "missing" : why));
-    }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -80,303 +52,37 @@ bool UiPainter::init(std::string& error) {
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, colour)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, colour)));
     glBindVertexArray(0);
-    vertices_.reserve(4096);
-    indices_.reserve(6144);
-    commands_.reserve(64);
-    lines_.reserve(32);
-    canvases_.reserve(16);
     return true;
-}
-
-// ---- Building the lists ----
-
-void UiPainter::build(glm::vec2 screen, const glm::mat4* worldViewProj) {
-    ui_ = &engine_.service<Ui>();
-    screen_ = screen;
-    vertices_.clear();
-    indices_.clear();
-    commands_.clear();
-    canvases_.clear();
-    engine_.findAll<Canvas>(canvases_);
-    std::size_t kept = 0;
-    for (Canvas* c : canvases_)
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) canvases_[kept++] = c;
-    canvases_.resize(kept);
-    // Insertion sort: stable, and it needs no buffer of its own.
-    for (std::size_t i = 1; i < canvases_.size(); ++i)
-        for (std::size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
-            std::swap(canvases_[j - 1], canvases_[j]);
-    for (Canvas* c : canvases_) {
-        worldCanvas_ = c->worldSpace;
-        if (worldCanvas_ && !worldViewProj) continue; // no camera: nothing to place it through
-        if (worldViewProj) worldViewProj_ = *worldViewProj;
-        walk(c->object(), Clip{});
-    }
-}
-
-glm::vec2 UiPainter::toScreen(const glm::mat4& world, glm::vec2 local) const {
-    const glm::vec4 p = world * glm::vec4(local, 0.0f, 1.0f);
-    if (!worldCanvas_) return {p.x, p.y};
-    const glm::vec4 clip = worldViewProj_ * p;
-    const float w = std::max(clip.w, 1e-4f);
-    return {(clip.x / w * 0.5f + 0.5f) * screen_.x, (clip.y / w * 0.5f + 0.5f) * screen_.y};
-}
-
-void UiPainter::walk(SceneObject& o, Clip clip) {
-    if (!o.activeInHierarchy() || o.isDestroying()) return;
-    const Mask* mask = o.get<Mask>();
-    const bool masking = mask && mask->enabled();
-    for (const auto& b : o.behaviours()) {
-        if (const auto* image = dynamic_cast<const Image*>(b.get())) {
-            if (!(masking && !mask->showMaskGraphic)) drawImage(*image, clip);
-        } else if (const auto* text = dynamic_cast<const Text*>(b.get())) {
-            drawText(*text, clip);
-        }
-    }
-    if (masking)
-        if (const RectTransform* rt = ui_->rectOf(o)) {
-            const Rect r = rt->rect();
-            const glm::mat4 world = o.transform.localToWorld();
-            glm::vec2 lo{1e30f}, hi{-1e30f};
-            for (glm::vec2 corner :
-                 {r.min, glm::vec2(r.min.x, r.max().y), r.max(), glm::vec2(r.max().x, r.min.y)}) {
-                const glm::vec2 s = toScreen(world, corner);
-                lo = glm::min(lo, s);
-                hi = glm::max(hi, s);
-            }
-            if (clip.on) {
-                lo = glm::max(lo, clip.min);
-                hi = glm::min(hi, clip.max);
-            }
-            clip.on = true;
-            clip.min = lo;
-            clip.max = glm::max(hi, lo);
-        }
-    for (SceneObject* child : o.children())
-        walk(*child, clip);
-}
-
-void UiPainter::beginQuads(unsigned texture, const Clip& clip, bool coverage) {
-    const auto first = static_cast<std::uint32_t>(indices_.size());
-    if (!commands_.empty()) {
-        const Command& last = commands_.back();
-        const bool sameClip =
-            last.clip.on == clip.on && (!clip.on || (last.clip.min == clip.min && last.clip.max == clip.max));
-        if (last.texture == texture && sameClip) return;
-        if (last.count == 0) {
-            commands_.back() = Command{texture, coverage, clip, first, 0};
-            return;
-        }
-    }
-    commands_.push_back(Command{texture, coverage, clip, first, 0});
-}
-
-const FontAtlas& UiPainter::fontFor(const std::string& name) {
-    if (name.empty()) return font_;
-    if (const auto it = fonts_.find(name); it != fonts_.end()) return *it->second;
-    // A font of the content: fonts/NAME.ttf. One that is missing or broken shows its characters as boxes.
-    auto atlas = std::make_unique<FontAtlas>();
-    const std::string relative = "fonts/" + name + ".ttf";
-    std::string bytes, why;
-    if (!ContentReader::isContentPath(relative) || !engine_.content().readText(relative, bytes, why) ||
-        !atlas->build(bytes, why)) {
-        engine_.log.warning(fmt::format("render: font \"{}\" does not load ({}); its text shows as boxes",
-                                        name, why.empty() ? "not a plain font name" : why));
-        if (!atlas->texture()) atlas->build("", why);
-    }
-    return *fonts_.emplace(name, std::move(atlas)).first->second;
-}
-
-void UiPainter::addVertex(glm::vec2 screen, glm::vec2 uv, const glm::vec4& c) {
-    Vertex v;
-    v.position = screen;
-    v.uv = uv;
-    for (int k = 0; k < 4; ++k)
-        v.colour[k] = static_cast<std::uint8_t>(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
-    vertices_.push_back(v);
-}
-
-void UiPainter::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    indices_.push_back(a);
-    indices_.push_back(b);
-    indices_.push_back(c);
-    commands_.back().count += 3;
-}
-
-void UiPainter::addQuad(const glm::mat4& world, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi,
-                        const glm::vec4& colour) {
-    const auto base = static_cast<std::uint32_t>(vertices_.size());
-    addVertex(toScreen(world, lo), uvLo, colour);
-    addVertex(toScreen(world, {lo.x, hi.y}), {uvLo.x, uvHi.y}, colour);
-    addVertex(toScreen(world, hi), uvHi, colour);
-    addVertex(toScreen(world, {hi.x, lo.y}), {uvHi.x, uvLo.y}, colour);
-    addTriangle(base, base + 1, base + 2);
-    addTriangle(base, base + 2, base + 3);
-}
-
-void UiPainter::drawImage(const Image& image, const Clip& clip) {
-    if (!image.visible()) return;
-    const RectTransform* rt = image.rectTransform();
-    if (!rt) return;
-    const Rect r = rt->rect();
-    if (r.size.x == 0.0f || r.size.y == 0.0f) return;
-    glm::vec4 colour = image.color;
-    colour.a = image.drawnAlpha();
-    // A sprite with a picture uses its own texture; a plain rectangle (or a sprite declared without a
-    // picture) draws with the atlas's white patch, in the same batch as text.
-    const SpriteAsset* asset = image.sprite.asset();
-    const bool pictured = asset && !asset->file.empty();
-    const unsigned texture = pictured ? textures_.sprite(asset->name) : font_.texture();
-    const glm::vec2 w = font_.whiteUv();
-    beginQuads(texture, clip, !pictured);
-    const glm::mat4 world = rt->object().transform.localToWorld();
-    // Picture UVs: the top row of the file is v = 0.
-    const auto uvAt = [&](glm::vec2 local) {
-        if (!pictured) return w;
-        const glm::vec2 f = (local - r.min) / r.size;
-        return glm::vec2(f.x, 1.0f - f.y);
-    };
-    glm::vec2 lo = r.min, hi = r.max();
-    if (image.type == Image::Type::Filled) {
-        const float fill = image.drawnFill();
-        if (fill <= 0.0f) return;
-        if (image.fillMethod == Image::FillMethod::Horizontal) {
-            if (image.fillOrigin == 1)
-                lo.x = hi.x - r.size.x * fill;
-            else
-                hi.x = lo.x + r.size.x * fill;
-        } else if (image.fillMethod == Image::FillMethod::Vertical) {
-            if (image.fillOrigin == 1)
-                lo.y = hi.y - r.size.y * fill;
-            else
-                hi.y = lo.y + r.size.y * fill;
-        } else if (fill < 1.0f) {
-            // Radial: a fan from the centre, clockwise from the top (origin 0) or the bottom (origin 1).
-            const glm::vec2 c = r.center();
-            const float start = image.fillOrigin == 1 ? -kPi * 0.5f : kPi * 0.5f;
-            const int steps = std::max(2, static_cast<int>(std::ceil(fill * 64.0f)));
-            const auto centre = static_cast<std::uint32_t>(vertices_.size());
-            addVertex(toScreen(world, c), uvAt(c), colour);
-            for (int i = 0; i <= steps; ++i) {
-                const float a = start - fill * 2.0f * kPi * static_cast<float>(i) / static_cast<float>(steps);
-                const glm::vec2 d{std::cos(a), std::sin(a)};
-                // Out from the centre to the rectangle's edge along d.
-                const float t = 0.5f / std::max(std::fabs(d.x), std::fabs(d.y));
-                const glm::vec2 p = c + d * t * r.size;
-                addVertex(toScreen(world, p), uvAt(p), colour);
-                if (i > 0)
-                    addTriangle(centre, centre + static_cast<std::uint32_t>(i),
-                                centre + static_cast<std::uint32_t>(i + 1));
-            }
-            return;
-        }
-    }
-    addQuad(world, lo, hi, uvAt(lo), uvAt(hi), colour);
-}
-
-void UiPainter::drawText(const Text& text, const Clip& clip) {
-    if (!text.visible() || text.text.empty() || text.fontSize <= 0) return;
-    const RectTransform* rt = text.rectTransform();
-    if (!rt) return;
-    const Rect r = rt->rect();
-    const FontAtlas& font = fontFor(text.font);
-    const float s = static_cast<float>(text.fontSize) / FontAtlas::bakePixels;
-    const std::string& t = text.text;
-    const float wrap = r.size.x;
-    // Line breaks: at newlines, and before a word that would run past the rectangle's width.
-    lines_.clear();
-    std::size_t start = 0, i = 0, lastSpace = std::string::npos;
-    float width = 0.0f, widthAtSpace = 0.0f;
-    const float spaceAdvance = font.glyph(U' ').advance * s;
-    while (i < t.size()) {
-        std::size_t next = i;
-        const char32_t c = nextCodePoint(t, next);
-        if (c == U'\n') {
-            lines_.emplace_back(start, i);
-            start = i = next;
-            width = 0.0f;
-            lastSpace = std::string::npos;
-            continue;
-        }
-        const float advance = font.glyph(c).advance * s;
-        if (c == U' ') {
-            lastSpace = i;
-            widthAtSpace = width;
-        } else if (wrap > 0.0f && width + advance > wrap && i > start) {
-            if (lastSpace != std::string::npos) {
-                lines_.emplace_back(start, lastSpace);
-                start = lastSpace + 1;
-                width -= widthAtSpace + spaceAdvance;
-            } else {
-                lines_.emplace_back(start, i);
-                start = i;
-                width = 0.0f;
-            }
-            lastSpace = std::string::npos;
-            continue;
-        }
-        width += advance;
-        i = next;
-    }
-    lines_.emplace_back(start, t.size());
-
-    const int align = static_cast<int>(text.alignment);
-    const int column = align % 3, row = align / 3;
-    const float lineHeight = (font.ascent() + font.descent() + font.lineGap()) * s;
-    const float total = static_cast<float>(lines_.size()) * lineHeight - font.lineGap() * s;
-    const float top = row == 0 ? r.max().y : row == 1 ? r.center().y + total * 0.5f : r.min.y + total;
-    glm::vec4 colour = text.color;
-    colour.a = text.drawnAlpha();
-    beginQuads(font.texture(), clip, true);
-    const glm::mat4 world = rt->object().transform.localToWorld();
-    for (std::size_t l = 0; l < lines_.size(); ++l) {
-        const auto [from, to] = lines_[l];
-        float lineWidth = 0.0f;
-        for (std::size_t k = from; k < to;)
-            lineWidth += font.glyph(nextCodePoint(t, k)).advance * s;
-        float pen = column == 0   ? r.min.x
-                    : column == 1 ? r.center().x - lineWidth * 0.5f
-                                  : r.max().x - lineWidth;
-        const float baseline = top - font.ascent() * s - static_cast<float>(l) * lineHeight;
-        for (std::size_t k = from; k < to;) {
-            const FontAtlas::Glyph& g = font.glyph(nextCodePoint(t, k));
-            if (g.uv1.x > g.uv0.x)
-                addQuad(world, {pen + g.offset0.x * s, baseline - g.offset1.y * s},
-                        {pen + g.offset1.x * s, baseline - g.offset0.y * s}, {g.uv0.x, g.uv1.y},
-                        {g.uv1.x, g.uv0.y}, colour);
-            pen += g.advance * s;
-        }
-    }
 }
 
 // ---- Drawing ----
 
-void UiPainter::draw(glm::ivec2 viewport) {
+void UiPainter::draw(const UiDrawList& list, glm::ivec2 viewport, TextureResolver& textures) {
     drawCalls_ = 0;
-    if (indices_.empty()) return;
+    if (list.indices.empty()) return;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const std::size_t vBytes = vertices_.size() * sizeof(Vertex),
-                      iBytes = indices_.size() * sizeof(std::uint32_t);
+    const std::size_t vBytes = list.vertices.size() * sizeof(UiVertex),
+                      iBytes = list.indices.size() * sizeof(std::uint32_t);
     if (vBytes > vboBytes_) {
         vboBytes_ = std::max(vBytes, vboBytes_ * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_DYNAMIC_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vBytes), vertices_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vBytes), list.vertices.data());
     if (iBytes > iboBytes_) {
         iboBytes_ = std::max(iBytes, iboBytes_ * 2);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboBytes_), nullptr, GL_DYNAMIC_DRAW);
     }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(iBytes), indices_.data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(iBytes), list.indices.data());
     glUseProgram(program_.id());
-    glUniform2f(program_.uniform("uScreen"), screen_.x, screen_.y);
+    glUniform2f(program_.uniform("uScreen"), list.screen.x, list.screen.y);
     glUniform1i(program_.uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_DEPTH_TEST);
@@ -384,8 +90,8 @@ void UiPainter::draw(glm::ivec2 viewport) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const glm::vec2 scale = glm::vec2(viewport) / screen_;
-    for (const Command& c : commands_) {
+    const glm::vec2 scale = glm::vec2(viewport) / list.screen;
+    for (const UiCommand& c : list.commands) {
         if (c.count == 0) continue;
         if (c.clip.on) {
             const glm::ivec2 lo = glm::ivec2(glm::floor(c.clip.min * scale));
@@ -396,7 +102,7 @@ void UiPainter::draw(glm::ivec2 viewport) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, c.texture);
+        glBindTexture(GL_TEXTURE_2D, textures.glTexture(c.texture));
         glUniform1i(program_.uniform("uCoverage"), c.coverage ? 1 : 0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.first) * sizeof(std::uint32_t)));

@@ -179,8 +179,10 @@ void Input::applyPending() {
     // Events queued while applying (none today) wait for the next frame.
     std::vector<Event> events;
     events.swap(queue_);
-    for (const Event& e : events)
+    for (const Event& e : events) {
+        if (eventTap) eventTap(e);
         apply(e);
+    }
 }
 
 void Input::settleTouches() {

@@ -4,8 +4,8 @@
 #include "platform/core/Describer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/heightfield/HeightGrid.h"
 #include "platform/physics/BulletConvert.h"
-#include "platform/physics/HeightsFile.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <algorithm>
@@ -40,12 +40,26 @@ bool TerrainCollider::loadGrid(std::vector<float>& out, int& cols, int& rows) {
                         object().path(), heightsFile));
         return false;
     }
-    std::string why;
-    if (!readHeightsFile(engine().content(), heightsFile, columns, out, cols, rows, why)) {
-        logWarning(fmt::format("{}: TerrainCollider cannot read {}", object().path(), why));
+    HeightGrid grid;
+    std::string error;
+    if (!readHeightGrid(engine().content(), heightsFile, columns, grid, error)) {
+        logWarning(fmt::format("{}: TerrainCollider cannot read {}", object().path(), error));
         return false;
     }
+    out = std::move(grid.samples);
+    cols = grid.columns;
+    rows = grid.rows;
     return true;
+}
+
+HeightfieldSpec TerrainCollider::heightfieldSpec() const {
+    HeightfieldSpec spec;
+    spec.heights = heights;
+    spec.columns = columns;
+    spec.file = heightsFile;
+    spec.size = size;
+    spec.origin = center;
+    return spec;
 }
 
 std::unique_ptr<btCollisionShape> TerrainCollider::makeShape(const glm::vec3& scale, bool) {

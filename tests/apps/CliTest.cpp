@@ -32,7 +32,7 @@ static ChildOutcome shoreline(const std::vector<std::string>& args, const std::s
             ::execv(program.c_str(), argv.data());
             return 127;
         },
-        30.0);
+        120.0); // a hang guard: check plays every level and lays out every screen, slow on a loaded machine
 }
 
 TEST(CliTest, MalformedCommandLinesTouchNoFile) {
@@ -51,6 +51,9 @@ TEST(CliTest, MalformedCommandLinesTouchNoFile) {
         {{"--store", "@", "--bogus", "store", "list"}},
         {{"--store", "@", "playtest", "43"}},
         {{"--store", "@", "playtest", "Nowhere"}},
+        {{"--store", "@", "store", "export"}},
+        {{"--store", "@", "store", "import", "a.json", "b.json"}},
+        {{"--store", "@", "replay"}},
     };
     for (const Case& c : cases) {
         StoreTestFolder folder;
@@ -66,6 +69,31 @@ TEST(CliTest, MalformedCommandLinesTouchNoFile) {
         EXPECT_TRUE(run.exitedWith(2)) << run.describe();
         EXPECT_FALSE(fs::exists(folder.file("sub"))) << "a folder or store file was made";
     }
+}
+
+TEST(CliTest, StoreExportAndImportMoveTheSave) {
+    StoreTestFolder folder;
+    const std::string from = folder.file("from/settings.db"), to = folder.file("to/settings.db");
+    const std::string save = folder.file("save.json"), damaged = folder.file("damaged.json");
+    ASSERT_TRUE(shoreline({"--store", from, "store", "set", "Money", "4200"}, "").exitedWith(0));
+    ASSERT_TRUE(shoreline({"--store", from, "store", "set", "Vehicle05", "1"}, "").exitedWith(0));
+    const ChildOutcome exported = shoreline({"--store", from, "store", "export", save}, "");
+    ASSERT_TRUE(exported.exitedWith(0)) << exported.describe();
+
+    ASSERT_TRUE(shoreline({"--store", to, "store", "set", "Money", "7"}, "").exitedWith(0));
+    std::ifstream in(save);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(damaged) << text.substr(0, text.size() - 5);
+    const ChildOutcome refused = shoreline({"--store", to, "store", "import", damaged}, "");
+    EXPECT_TRUE(refused.exitedWith(1)) << refused.describe();
+    EXPECT_NE(refused.report.find("nothing was changed"), std::string::npos) << refused.report;
+    const ChildOutcome unchanged = shoreline({"--store", to, "store", "list"}, "");
+    EXPECT_EQ(unchanged.report.substr(0, unchanged.report.find('\n')), "Money 7") << unchanged.report;
+
+    const ChildOutcome imported = shoreline({"--store", to, "store", "import", save}, "");
+    EXPECT_TRUE(imported.exitedWith(0)) << imported.describe();
+    const ChildOutcome listed = shoreline({"--store", to, "store", "list"}, "");
+    EXPECT_NE(listed.report.find("Money 4200\nVehicle05 1\n"), std::string::npos) << listed.report;
 }
 
 TEST(CliTest, EmptyContentFolderIsAUsageError) {
@@ -113,6 +141,17 @@ TEST(CliTest, PlaytestCapturesEachLevelsStartAndClear) {
         ASSERT_TRUE(fs::exists(shot)) << name;
         EXPECT_GT(fs::file_size(shot), 2000u) << name << ": a picture, not an empty frame";
     }
+}
+
+TEST(CliTest, VersionAndHelpSayWhatTheGameIsAndTakes) {
+    const ChildOutcome version = shoreline({"--version"}, ":memory:");
+    ASSERT_TRUE(version.exitedWith(0)) << version.describe();
+    EXPECT_EQ(version.report.rfind("shoreline " SHORELINE_VERSION "\n", 0), 0u) << version.report;
+
+    const ChildOutcome help = shoreline({"--help"}, ":memory:");
+    ASSERT_TRUE(help.exitedWith(0)) << help.describe();
+    for (const char* option : {"--frames N", "--version", "--dev", "--script FILE", "--fullscreen"})
+        EXPECT_NE(help.report.find(option), std::string::npos) << option << " is not in --help";
 }
 
 TEST(CliTest, SceneArgumentsAreReadWithoutWrappingAndAFailedPlayKeepsNoSetting) {
