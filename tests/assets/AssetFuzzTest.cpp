@@ -30,7 +30,7 @@
 #include "platform/content/ImageLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/gles3/MeshData.h"
-#include "platform/physics/HeightsFile.h"
+#include "platform/heightfield/HeightGrid.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/TrueTypeCheck.h"
 #include "platform/window/WindowPresenter.h"
@@ -223,9 +223,8 @@ bool readAsset(Kind kind, const std::string& bytes) {
     }
     case Picture: {
         content.files["heightfields/fuzz.png"] = bytes;
-        std::vector<float> grid;
-        int cols = 0, rows = 0;
-        const bool field = readHeightsFile(content, "heightfields/fuzz.png", 0, grid, cols, rows, why);
+        HeightGrid grid;
+        const bool field = readHeightGrid(content, "heightfields/fuzz.png", 0, grid, why);
         return checkImageDecodes(bytes, why) && field;
     }
     case Sound:
@@ -250,7 +249,7 @@ struct Drawer {
         std::ofstream(folder / "build.json") << R"({"scenes": []})";
         std::ofstream(folder / "materials.json") << R"({"Default": {"colour": [1, 1, 1, 1]}})";
         ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        EngineOptions options;
+        GameEngineOptions options;
         options.storePath = ":memory:";
         options.contentDir = folder.string();
         engine = std::make_unique<TestEngine>(options);

@@ -88,7 +88,7 @@ TEST(StoreUnwritable, TheEngineSaysSoOnceAndTheGameGoesOn) {
                 }).exitedWith(0));
     const ChildOutcome run = runInChild([&](std::string& report) {
         fillDisk(true);
-        EngineOptions options;
+        GameEngineOptions options;
         options.storePath = path;
         TestEngine engine(options);
         engine.store().setInt("Money", engine.store().getInt("Money") + 10);

@@ -48,7 +48,7 @@ TEST(SaveNotice, ShowsWhileProgressCannotBeSavedAndGoesWhenItCan) {
     }
     const ChildOutcome run = runInChild([&](std::string& report) {
         limitFileSize(true);
-        EngineOptions options;
+        GameEngineOptions options;
         options.storePath = path;
         TestEngine engine(options);
         engine.store().setWriteRetryInterval(std::chrono::milliseconds(0));
@@ -87,7 +87,7 @@ TEST(SaveNotice, ShowsWhenTheStoreCannotBeOpenedAndNeverOtherwise) {
         {"a store in memory, as asked", ":memory:", "hidden"},
     };
     for (const auto& c : cases) {
-        EngineOptions options;
+        GameEngineOptions options;
         options.storePath = c.store;
         TestEngine engine(options);
         engine.service<Ui>();
