@@ -10,7 +10,12 @@
 #include <limits>
 
 void SaveNotice::update() {
-    const bool wanted = !engine_.savesProgress();
+    const bool saving = engine_.savesProgress();
+    const double now = engine_.clock.unscaledTime();
+    if (!saving && (saving_ || sceneStarted_)) shownUntil_ = now + showSeconds;
+    saving_ = saving;
+    sceneStarted_ = false;
+    const bool wanted = !saving && now < shownUntil_;
     if (wanted && !notice_) make();
     if (notice_ && notice_->activeSelf() != wanted) notice_->setActive(wanted);
 }

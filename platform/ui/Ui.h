@@ -133,6 +133,7 @@ public:
      * notice shows first while the player's progress cannot be saved.
      */
     void endOfFrame() override;
+    void sceneStarted(Scene&) override { saveNotice_.sceneStarted(); }
     const SaveNotice& saveNotice() const { return saveNotice_; }
 
 private:

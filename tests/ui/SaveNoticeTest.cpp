@@ -1,6 +1,6 @@
-// While the player's progress cannot be saved, the game shows a short notice above every screen; it goes
-// once saving works again. A full disk is made by a file-size limit of 0 in a child process (it holds for
-// root too); a store whose folder cannot be made is the other case.
+// When the player's progress cannot be saved, the game shows a short notice above the screen, again at each
+// scene start while it lasts; it goes once saving works again. A full disk is made by a file-size limit of 0
+// in a child process (it holds for root too); a store whose folder cannot be made is the other case.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -58,6 +58,11 @@ TEST(SaveNotice, ShowsWhileProgressCannotBeSavedAndGoesWhenItCan) {
         engine.service<SceneManager>().load(1);
         engine.runFrames(5);
         report += "next scene: " + noticeSeen(engine) + "; ";
+        engine.runSeconds(static_cast<float>(SaveNotice::showSeconds) + 1.0f);
+        report += "later: " + noticeSeen(engine) + "; ";
+        engine.service<SceneManager>().load(0);
+        engine.runFrames(5);
+        report += "scene after: " + noticeSeen(engine) + "; ";
         engine.store().setInt("Money", 41);
         limitFileSize(false);
         engine.runFrames(5);
@@ -67,6 +72,10 @@ TEST(SaveNotice, ShowsWhileProgressCannotBeSavedAndGoesWhenItCan) {
     ASSERT_TRUE(run.exitedWith(0)) << run.describe();
     EXPECT_NE(run.report.find("full: shown: Progress cannot be saved;"), std::string::npos) << run.report;
     EXPECT_NE(run.report.find("next scene: shown: Progress cannot be saved;"), std::string::npos)
+        << run.report;
+    EXPECT_NE(run.report.find("later: hidden;"), std::string::npos)
+        << "not for good over the game: " << run.report;
+    EXPECT_NE(run.report.find("scene after: shown: Progress cannot be saved;"), std::string::npos)
         << run.report;
     EXPECT_NE(run.report.find("room again: hidden"), std::string::npos) << run.report;
     auto store = StoredSettings::open(path);
