@@ -13,12 +13,14 @@
 #include "apps/DemoTypes.h"
 #include "apps/ExecutableFolder.h"
 #include "apps/PlayOptions.h"
+#include "flow/DeveloperControls.h"
 #include "game/GameCommands.h"
+#include "game/GameEngine.h"
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
 #include "game/RunReplay.h"
 #include "game/SaveTransfer.h"
-#include "game/register.h"
+#include "platform/adservices/AdServices.h"
 #include "platform/core/Engine.h"
 #include "platform/replay/RunRecorder.h"
 #include "platform/scenario/ScenarioRunner.h"
@@ -26,7 +28,6 @@
 #include "platform/store/StoreCommand.h"
 #include "platform/store/StoredSettings.h"
 #include "progress/GhostStore.h"
-#include "progress/Progress.h"
 
 static constexpr int exitUsage = 2;
 
@@ -68,6 +69,11 @@ options:
   --quality low|high     play: low turns shadows off and draws the 3D view at a lower resolution; kept as
                          a stored setting
   --fps 30|60            play: frames per second at most (default 60)
+  --frames N             play: stop after N frames (default: run until the window is closed)
+  --script FILE          play: run the scenario script FILE on the game in its window, then stop
+  --dev                  play: the developer's test keys answer (C clears a level, R and T freeze and
+                         unfreeze the game); scenario runs always have them
+  --version              the game's version
   --help, -h             this text
 )";
 
@@ -77,9 +83,12 @@ struct CliOptions {
     std::string contentDir;
     std::string captureDir;
     std::string recordPath;
+    std::string script;
     bool verbose = false;
     bool help = false;
+    bool version = false;
     bool window = false;
+    bool dev = false;
     PlayOptions play;
     std::vector<std::string> words; // the command and its arguments
 };
@@ -100,7 +109,8 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             value = a.substr(eq + 1);
         }
         const bool takesValue = name == "--store" || name == "--seed" || name == "--content" ||
-                                name == "--capture" || name == "--record" || playOptionTakesValue(name);
+                                name == "--capture" || name == "--record" || name == "--script" ||
+                                playOptionTakesValue(name);
         if (takesValue && !value) {
             if (i + 1 >= args.size()) {
                 err << fmt::format("shoreline: {} needs a value\n", name);
@@ -143,12 +153,18 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
                 return false;
             }
             o.recordPath = *value;
+        } else if (name == "--script") {
+            o.script = *value;
         } else if (name == "--verbose" || name == "-v") {
             o.verbose = true;
         } else if (name == "--help" || name == "-h") {
             o.help = true;
+        } else if (name == "--version") {
+            o.version = true;
         } else if (name == "--window") {
             o.window = true;
+        } else if (name == "--dev") {
+            o.dev = true;
         } else if (std::string why; readPlayOption(name, value ? &*value : nullptr, o.play, why)) {
             if (!why.empty()) {
                 err << "shoreline: " << why << '\n';
@@ -177,22 +193,22 @@ static std::string defaultContentDir() {
     return (dir / "content").string();
 }
 
-/** An engine as every command uses it: the game's and the demo's behaviour types registered. */
-static std::unique_ptr<Engine> makeEngine(const CliOptions& o, const std::string& storePath) {
-    EngineOptions options;
+/**
+ * An engine as every command uses it: the game's engine with the demo's behaviour types beside the game's.
+ * With `warningsToConsole` (the player's game) its warnings go to the standard error as they happen.
+ */
+static std::unique_ptr<Engine> makeEngine(const CliOptions& o, const std::string& storePath,
+                                          bool warningsToConsole = false,
+                                          AdServices::Mode adMode = AdServices::Mode::Scripted) {
+    GameEngineOptions options;
+    options.adMode = adMode;
+    options.consoleLog = warningsToConsole;
+    options.consoleLevel = LogLine::Level::Warning;
     options.storePath = storePath;
     options.seed = o.seed;
     options.contentDir = o.contentDir.empty() ? defaultContentDir() : o.contentDir;
-    options.registerTypes = [](Registry& registry) {
-        registerAllTypes(registry);
-        registerDemoTypes(registry);
-    };
-    auto engine = std::make_unique<Engine>(options);
-    // Coins, and the ownership keys that a purchase or the unlock-all action writes in the same frame as
-    // "Money" or "Unlockall", are synced to the disk with the commit that carries them.
-    engine->store().addDurableKey(ProgressKeys::money);
-    engine->store().addDurableKey(ProgressKeys::unlockAll);
-    return engine;
+    options.moreTypes = registerDemoTypes;
+    return makeGameEngine(options);
 }
 
 static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
@@ -209,6 +225,7 @@ static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err)
         // A fresh engine per script: scripts share nothing but a store file named with --store.
         std::unique_ptr<Engine> engine = makeEngine(o, o.store.value_or(":memory:"));
         if (!o.recordPath.empty()) engine->service<RunRecorder>();
+        DeveloperControls::enable(*engine, true);
         ScenarioRunner runner(*engine);
         registerGameCommands(runner);
         if (o.window) {
@@ -444,6 +461,10 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
         out << usageText;
         return 0;
     }
+    if (o.version) {
+        out << "shoreline " SHORELINE_VERSION "\n";
+        return 0;
+    }
     if (o.words.empty()) {
         err << shortUsage;
         return exitUsage;
@@ -462,8 +483,25 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
             err << "shoreline play: " << why << '\n';
             return exitNoDisplay;
         }
-        return windowed->play([&o](const std::string& path) { return makeEngine(o, path); },
-                              o.store.value_or(StoredSettings::defaultPath()), play, out, err);
+        if (!o.script.empty())
+            play.script = [&o](Engine& engine, std::ostream& out, std::ostream& err) {
+                ScenarioRunner runner(engine);
+                registerGameCommands(runner);
+                if (o.verbose) runner.setEcho(&out);
+                const int code = runner.runFile(o.script, err);
+                if (code == ScenarioRunner::passed)
+                    out << fmt::format("{}: passed ({} expectations, {} frames)\n", o.script,
+                                       runner.expectationsChecked(), runner.framesRun());
+                return code;
+            };
+        // The player's game: ads play in real time on the screen.
+        const auto makePlayEngine = [&o](const std::string& path) {
+            std::unique_ptr<Engine> engine = makeEngine(o, path, true, AdServices::Mode::Timed);
+            DeveloperControls::enable(*engine, o.dev);
+            return engine;
+        };
+        return windowed->play(makePlayEngine, o.store.value_or(StoredSettings::defaultPath()), play, out,
+                              err);
     }
     if (command == "run") return runCommand(o, out, err);
     if (command == "check") return checkCommand(o, out, err);

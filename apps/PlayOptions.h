@@ -29,6 +29,11 @@ struct PlayOptions {
     std::int64_t frames = 0;
     /** The scene to start at: an index or a name of the build list; empty: scene 0. */
     std::string scene;
+    /**
+     * play: instead of the window's own loop, runs this on the game once it is set up and its first frame
+     * is drawn (a scenario script, `--script`), and ends with its exit code.
+     */
+    std::function<int(Engine& engine, std::ostream& out, std::ostream& err)> script;
 };
 
 /** Exit code when no display or no GLES 3 context is to be had. */

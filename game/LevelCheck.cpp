@@ -3,6 +3,7 @@
 #include "flow/GamePlayControl.h"
 #include "flow/LevelRecord.h"
 #include "game/Playtest.h"
+#include "game/ShoreCheck.h"
 #include "missions/CheckPoints.h"
 #include "missions/DestinationScript.h"
 #include "missions/LevelClear.h"
@@ -242,6 +243,8 @@ int checkLevel(Engine& engine, const std::string& file, std::vector<std::string>
         checkGoal(c, *goal, kind, waterLevel);
     if (kind.water && setup.playerPosition)
         checkCourseOverWater(c, setup.playerPosition->transform.position(), goals, kind, waterLevel);
+    if (kind.road && !kind.water)
+        c.broken += checkShore(engine, file, *vehicle, setup.playerPosition.get(), goals, problems);
     checkZones(c, kind);
     return c.broken;
 }

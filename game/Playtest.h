@@ -9,8 +9,8 @@
 // untimed level takes longer than `untimedLimit` seconds of game time.
 //
 //     PlaytestOptions options;
-//     options.makeEngine = [] { return std::make_unique<Engine>(...); };
-//     std::vector<PlaytestResult> results = playtest(options, {1, 2, 3}, std::cout);
+//     options.makeEngine = [] { return makeGameEngine(GameEngineOptions{}); };   // game/GameEngine.h
+//     for (int level : {1, 2, 3}) std::cout << describePlaytest(playtestLevel(options, level)) << '\n';
 #pragma once
 
 #include <functional>

@@ -5,6 +5,7 @@
 #include "vehicles/Obscured.h"
 #include "vehicles/PlayerControl.h"
 #include "vehicles/Sink.h"
+#include "vehicles/SinkInSea.h"
 #include "vehicles/WheelTriggers.h"
 
 void registerVehicles(Registry& r) {
@@ -13,5 +14,6 @@ void registerVehicles(Registry& r) {
     r.add<JoyStick>("JoyStick");
     r.add<WheelTriggers>("WheelTriggers");
     r.add<Sink>("Sink");
+    r.add<SinkInSea>("SinkInSea");
     r.add<Obscured>("Obscured");
 }

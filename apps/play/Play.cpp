@@ -9,13 +9,17 @@
 #include <filesystem>
 #include <fmt/format.h>
 
+#include <stb_image.h>
+
 #include "platform/audio/Audio.h"
+#include "platform/content/ContentReader.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/openal/OpenAlAudioBackend.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
+#include "platform/window/Window.h"
 #include "platform/window/WindowPresenter.h"
 
 // The stored setting that keeps the chosen quality: 0 low, 1 high.
@@ -46,6 +50,26 @@ static void applyQuality(Engine& engine, const PlayOptions& o) {
     if (!o.quality.empty()) store.setInt(kQualityKey, o.quality == "low" ? 0 : 1);
     const bool low = store.getInt(kQualityKey, 1) == 0;
     engine.service<WindowPresenter>().renderer()->setQuality(low ? RenderQuality::Low : RenderQuality::High);
+}
+
+/** The application's icon (content/icons/shoreline.png) on the window; a missing icon is said once. */
+static void showIcon(Engine& engine) {
+    const std::string file = "icons/shoreline.png";
+    std::string bytes, error;
+    if (!engine.content().readText(file, bytes, error)) {
+        engine.log.warning("no window icon: " + error);
+        return;
+    }
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                              &w, &h, &channels, 4),
+        stbi_image_free);
+    if (!pixels) {
+        engine.log.warning("no window icon: " + engine.content().displayName(file) + " is not a PNG");
+        return;
+    }
+    engine.service<WindowPresenter>().window()->setIcon(pixels.get(), w, h);
 }
 
 static WindowOptions windowOptions(const PlayOptions& o) {
@@ -99,11 +123,13 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
         err << "shoreline play: " << why << '\n';
         return exitNoDisplay;
     }
+    showIcon(*engine);
     applyQuality(*engine, o);
     const std::string folder = userDataFolder();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     engine->service<Device>().setScreenshotFolder(folder);
+    engine->service<Device>().setDesktop(true); // Escape and a controller's Start pause a level
     std::string soundProblem;
     // The app chooses the backends: OpenAL speakers for a player, the silent recorder when there is no
     // device.
@@ -128,6 +154,11 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
                        engine->service<Device>().screenHeight(), screen.window()->glVersion(),
                        std::chrono::duration<double, std::milli>(firstFrame - started).count())
         << std::flush;
+    if (o.script) {
+        const int code = o.script(*engine, out, err);
+        engine->shutdown();
+        return code;
+    }
     WindowLoopOptions loop;
     loop.fps = o.fps;
     loop.maxFrames = o.frames > 0 ? o.frames - 1 : 0;

@@ -9,7 +9,8 @@
 #include <sstream>
 
 #include "game/GameCommands.h"
-#include "game/register.h"
+#include "game/GameEngine.h"
+#include "platform/adservices/AdServices.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
@@ -29,6 +30,10 @@ EM_JS(void, pageProgress, (float fraction), {
 EM_JS(void, pageNoWebGl2, (), {
     if (Module.onNoWebGL2) Module.onNoWebGL2();
 });
+// A page without a touch screen is played with keys and a mouse, as on a desktop.
+EM_JS(int, pageHasTouch, (), {
+    return (navigator.maxTouchPoints || 0) > 0 || ('ontouchstart' in window) ? 1 : 0;
+});
 EM_JS(void, pageAnnounce, (WebApp* app), {
     Module.shorelineApp = app;
 });
@@ -46,14 +51,17 @@ WebApp::WebApp() : save_(settingsFolder) {
 WebApp::~WebApp() = default;
 
 bool WebApp::start() {
-    EngineOptions options;
+    GameEngineOptions options;
+    // The page's console shows the engine's warnings (console.warn); its ordinary lines stay in the capture.
     options.consoleLog = true;
+    options.consoleLevel = LogLine::Level::Warning;
     options.seed = std::nullopt;
     options.contentDir = "/content";
-    options.registerTypes = registerAllTypes;
     const bool stored = save_.state() == BrowserSave::State::Ready;
     options.storePath = stored ? std::string(settingsFolder) + "/settings.db" : ":memory:";
-    engine_ = std::make_unique<Engine>(options);
+    // The player's game: ads play in real time on the screen.
+    options.adMode = AdServices::Mode::Timed;
+    engine_ = makeGameEngine(options);
 
     // The window is the page's canvas (SDL2 finds it as Module.canvas), with a WebGL2 context; the keys
     // go to the canvas only, so that the rest of the page keeps its own.
@@ -74,6 +82,7 @@ bool WebApp::start() {
     else
         engine_->log.warning("no sound: " + why);
     engine_->service<Device>().setWindowed(true);
+    engine_->service<Device>().setDesktop(!pageHasTouch());
 
     runner_ = std::make_unique<ScenarioRunner>(*engine_);
     registerGameCommands(*runner_);
@@ -104,8 +113,10 @@ void WebApp::frame() {
     if (menuLoad_) {
         if (menuWasUp && !menuShown_) {
             menuShown_ = true;
-            engine_->log.info(
-                fmt::format("shoreline: main menu first frame after {:.0f} ms", emscripten_get_now()));
+            const std::string line =
+                fmt::format("shoreline: main menu first frame after {:.0f} ms", emscripten_get_now());
+            engine_->log.info(line);
+            std::printf("%s\n", line.c_str()); // for the page and its tests
             pageProgress(1.0f);
         } else if (!menuShown_) {
             pageProgress(menuLoad_->progress());

@@ -15,6 +15,7 @@
 // Lines the page and its tests watch for on the console:
 //   "shoreline: main menu first frame after N ms"   the main menu ran its first frame (N from page start)
 //   "shoreline: no WebGL2"                          the canvas gave no WebGL2 context; nothing runs
+// and every warning of the engine (a store that cannot be saved, a scene that does not load), as console.warn.
 //
 // For tests the page's script may also call probe(): a scenario script (docs/scenarios.md) run on the
 // live engine between two animation frames.

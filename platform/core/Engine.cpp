@@ -9,6 +9,7 @@
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     log.setConsole(options_.consoleLog);
+    log.setConsoleLevel(options_.consoleLevel);
     if (options_.registerTypes) options_.registerTypes(registry);
     clock.setLog(&log);
     if (options_.seed) random.setSeed(*options_.seed);

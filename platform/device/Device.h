@@ -41,6 +41,13 @@ public:
     /** Windowed runs act on the outside world; headless ones (the default) only record. */
     void setWindowed(bool on) { windowed_ = on; }
     bool windowed() const { return windowed_; }
+    /**
+     * A desktop (a keyboard, a mouse or a game controller, and a window of its own) rather than a phone:
+     * there Escape and a controller's Start open the game's pause panel instead of the phone's back action.
+     * Headless runs are phones unless told otherwise.
+     */
+    void setDesktop(bool on) { desktop_ = on; }
+    bool desktop() const { return desktop_; }
 
     // ---- Screen ----
     int screenWidth() const { return width_; }
@@ -127,6 +134,7 @@ private:
                     std::string& error);
 
     bool windowed_ = false;
+    bool desktop_ = false;
     int width_ = 1280;
     int height_ = 720;
     std::vector<ScreenshotRequest> screenshots_;

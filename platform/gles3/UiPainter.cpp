@@ -4,14 +4,12 @@
 #include <cmath>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
-#include <fstream>
-#include <sstream>
 
-#include "platform/content/ContentReader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/gles3/TextureCache.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FontLibrary.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
@@ -19,9 +17,6 @@
 #include "platform/ui/Ui.h"
 
 namespace {
-// The default font: DejaVu Sans from Debian's fonts-dejavu-core.
-constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 constexpr const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -62,15 +57,8 @@ UiPainter::~UiPainter() {
 
 bool UiPainter::init(std::string& error) {
     if (!program_.build("ui", kVertex, kFragment, "", error)) return false;
-    std::ifstream file(kDefaultFont, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    std::string why;
-    if (!file || !font_.build(bytes.str(), why)) {
-        if (why.empty()) font_.build("", why);
-        engine_.log.warning(fmt::format("render: the font {} does not load ({}); text shows as boxes",
-                                        kDefaultFont, why.empty() ? "missing" : why));
-    }
+    fonts_ = &engine_.service<FontLibrary>();
+    atlasFor("");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -90,7 +78,6 @@ bool UiPainter::init(std::string& error) {
     vertices_.reserve(4096);
     indices_.reserve(6144);
     commands_.reserve(64);
-    lines_.reserve(32);
     canvases_.reserve(16);
     return true;
 }
@@ -178,20 +165,12 @@ void UiPainter::beginQuads(unsigned texture, const Clip& clip, bool coverage) {
     commands_.push_back(Command{texture, coverage, clip, first, 0});
 }
 
-const FontAtlas& UiPainter::fontFor(const std::string& name) {
-    if (name.empty()) return font_;
-    if (const auto it = fonts_.find(name); it != fonts_.end()) return *it->second;
-    // A font of the content: fonts/NAME.ttf. One that is missing or broken shows its characters as boxes.
-    auto atlas = std::make_unique<FontAtlas>();
-    const std::string relative = "fonts/" + name + ".ttf";
-    std::string bytes, why;
-    if (!ContentReader::isContentPath(relative) || !engine_.content().readText(relative, bytes, why) ||
-        !atlas->build(bytes, why)) {
-        engine_.log.warning(fmt::format("render: font \"{}\" does not load ({}); its text shows as boxes",
-                                        name, why.empty() ? "not a plain font name" : why));
-        if (!atlas->texture()) atlas->build("", why);
-    }
-    return *fonts_.emplace(name, std::move(atlas)).first->second;
+const FontAtlas& UiPainter::atlasFor(const std::string& name) {
+    const FontFace& face = fonts_->face(name);
+    auto it = atlases_.find(&face);
+    if (it == atlases_.end()) it = atlases_.emplace(&face, std::make_unique<FontAtlas>()).first;
+    it->second->upload(face);
+    return *it->second;
 }
 
 void UiPainter::addVertex(glm::vec2 screen, glm::vec2 uv, const glm::vec4& c) {
@@ -233,8 +212,8 @@ void UiPainter::drawImage(const Image& image, const Clip& clip) {
     // picture) draws with the atlas's white patch, in the same batch as text.
     const SpriteAsset* asset = image.sprite.asset();
     const bool pictured = asset && !asset->file.empty();
-    const unsigned texture = pictured ? textures_.sprite(asset->name) : font_.texture();
-    const glm::vec2 w = font_.whiteUv();
+    const unsigned texture = pictured ? textures_.sprite(asset->name) : atlasFor("").texture();
+    const glm::vec2 w = fonts_->face("").whiteUv();
     beginQuads(texture, clip, !pictured);
     const glm::mat4 world = rt->object().transform.localToWorld();
     // Picture UVs: the top row of the file is v = 0.
@@ -285,75 +264,14 @@ void UiPainter::drawText(const Text& text, const Clip& clip) {
     if (!text.visible() || text.text.empty() || text.fontSize <= 0) return;
     const RectTransform* rt = text.rectTransform();
     if (!rt) return;
-    const Rect r = rt->rect();
-    const FontAtlas& font = fontFor(text.font);
-    const float s = static_cast<float>(text.fontSize) / FontAtlas::bakePixels;
-    const std::string& t = text.text;
-    const float wrap = r.size.x;
-    // Line breaks: at newlines, and before a word that would run past the rectangle's width.
-    lines_.clear();
-    std::size_t start = 0, i = 0, lastSpace = std::string::npos;
-    float width = 0.0f, widthAtSpace = 0.0f;
-    const float spaceAdvance = font.glyph(U' ').advance * s;
-    while (i < t.size()) {
-        std::size_t next = i;
-        const char32_t c = nextCodePoint(t, next);
-        if (c == U'\n') {
-            lines_.emplace_back(start, i);
-            start = i = next;
-            width = 0.0f;
-            lastSpace = std::string::npos;
-            continue;
-        }
-        const float advance = font.glyph(c).advance * s;
-        if (c == U' ') {
-            lastSpace = i;
-            widthAtSpace = width;
-        } else if (wrap > 0.0f && width + advance > wrap && i > start) {
-            if (lastSpace != std::string::npos) {
-                lines_.emplace_back(start, lastSpace);
-                start = lastSpace + 1;
-                width -= widthAtSpace + spaceAdvance;
-            } else {
-                lines_.emplace_back(start, i);
-                start = i;
-                width = 0.0f;
-            }
-            lastSpace = std::string::npos;
-            continue;
-        }
-        width += advance;
-        i = next;
-    }
-    lines_.emplace_back(start, t.size());
-
-    const int align = static_cast<int>(text.alignment);
-    const int column = align % 3, row = align / 3;
-    const float lineHeight = (font.ascent() + font.descent() + font.lineGap()) * s;
-    const float total = static_cast<float>(lines_.size()) * lineHeight - font.lineGap() * s;
-    const float top = row == 0 ? r.max().y : row == 1 ? r.center().y + total * 0.5f : r.min.y + total;
+    const FontAtlas& atlas = atlasFor(text.font);
+    layout_.lay(fonts_->face(text.font), text, rt->rect());
     glm::vec4 colour = text.color;
     colour.a = text.drawnAlpha();
-    beginQuads(font.texture(), clip, true);
+    beginQuads(atlas.texture(), clip, true);
     const glm::mat4 world = rt->object().transform.localToWorld();
-    for (std::size_t l = 0; l < lines_.size(); ++l) {
-        const auto [from, to] = lines_[l];
-        float lineWidth = 0.0f;
-        for (std::size_t k = from; k < to;)
-            lineWidth += font.glyph(nextCodePoint(t, k)).advance * s;
-        float pen = column == 0   ? r.min.x
-                    : column == 1 ? r.center().x - lineWidth * 0.5f
-                                  : r.max().x - lineWidth;
-        const float baseline = top - font.ascent() * s - static_cast<float>(l) * lineHeight;
-        for (std::size_t k = from; k < to;) {
-            const FontAtlas::Glyph& g = font.glyph(nextCodePoint(t, k));
-            if (g.uv1.x > g.uv0.x)
-                addQuad(world, {pen + g.offset0.x * s, baseline - g.offset1.y * s},
-                        {pen + g.offset1.x * s, baseline - g.offset0.y * s}, {g.uv0.x, g.uv1.y},
-                        {g.uv1.x, g.uv0.y}, colour);
-            pen += g.advance * s;
-        }
-    }
+    for (const TextLayout::GlyphQuad& q : layout_.quads())
+        addQuad(world, q.lo, q.hi, q.uv0, q.uv1, colour);
 }
 
 // ---- Drawing ----

@@ -5,8 +5,8 @@
 // earlier ones as the hit test sees them. Every image and text becomes quads in one vertex list; a draw
 // command is cut only where the texture or the clip rectangle changes, so a canvas of plain panels and
 // text is one or a few draw calls (plain rectangles and glyphs share the font atlas's texture). A Text's
-// `font` names content/fonts/NAME.ttf (baked once, on first use); empty is DejaVu Sans. An enabled
-// Mask clips everything below it to the screen box of its rectangle with a scissor.
+// `font` names content/fonts/NAME.ttf (FontLibrary, baked once), laid out by TextLayout; empty is DejaVu
+// Sans. An enabled Mask clips everything below it to the screen box of its rectangle with a scissor.
 //
 //     UiPainter ui(engine, textures);
 //     ui.build(screenSize, camera);            // walks the canvases, fills the lists
@@ -24,8 +24,11 @@
 
 #include "platform/gles3/FontAtlas.h"
 #include "platform/gles3/GlProgram.h"
+#include "platform/ui/TextLayout.h"
 
 class Canvas;
+class FontFace;
+class FontLibrary;
 class Engine;
 class Image;
 class SceneObject;
@@ -75,8 +78,8 @@ private:
     void drawText(const Text& text, const Clip& clip);
     glm::vec2 toScreen(const glm::mat4& world, glm::vec2 local) const;
     void beginQuads(unsigned texture, const Clip& clip, bool coverage);
-    /** The atlas of a Text's `font`: the default for an empty name, else content/fonts/NAME.ttf. */
-    const FontAtlas& fontFor(const std::string& name);
+    /** The uploaded atlas of a Text's `font` (FontLibrary: the default for an empty name). */
+    const FontAtlas& atlasFor(const std::string& name);
     void addVertex(glm::vec2 screen, glm::vec2 uv, const glm::vec4& colour);
     void addQuad(const glm::mat4& world, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi,
                  const glm::vec4& colour);
@@ -85,8 +88,9 @@ private:
     Engine& engine_;
     Ui* ui_ = nullptr;
     TextureCache& textures_;
-    FontAtlas font_;
-    std::map<std::string, std::unique_ptr<FontAtlas>, std::less<>> fonts_;
+    FontLibrary* fonts_ = nullptr;
+    std::map<const FontFace*, std::unique_ptr<FontAtlas>> atlases_;
+    TextLayout layout_;
     GlProgram program_;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     std::size_t vboBytes_ = 0, iboBytes_ = 0;
@@ -97,6 +101,5 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<Command> commands_;
-    std::vector<std::pair<std::size_t, std::size_t>> lines_; // byte ranges of the lines of one text
     int drawCalls_ = 0;
 };

@@ -1,8 +1,7 @@
 // ScenarioRunner: drives an engine headless from a line-based script, with a fixed frame time, and checks
 // what a player would see. `shoreline run` and the tests use it; docs/scenarios.md describes the language.
 //
-//     Engine engine;
-//     ScenarioRunner runner(engine);
+//     ScenarioRunner runner(engine);                 // any Engine, as the game's assembly makes them
 //     int code = runner.runText("store Money 5\nframe\nexpect store Money 5\n", "inline.scn", std::cerr);
 //
 // A line is a command name and its arguments; "expect NAME ..." lines are expectations. Every command is one

@@ -212,10 +212,10 @@ TEST_F(AdServicesTest, TimedPanelCoversTheScreenAndItsSkipButtonSkips) {
     EXPECT_EQ(view->title->text, "Video ad: rewardedVideo");
     frames(10);
     ASSERT_TRUE(view->countdown);
-    EXPECT_EQ(view->countdown->text, "4 s");
+    EXPECT_EQ(view->countdown->text, "Reward in 4 s");
     ASSERT_TRUE(view->skipButton);
 
-    // A tap lands on the ad, not on the game's button under it; the Skip button skips.
+    // A tap lands on the ad, not on the game's button under it; the Close button skips.
     SceneObject& hud = engine.createObject("Hud");
     hud.add<Canvas>();
     RectTransform& pauseArea = engine.createObject("Pause", &hud).add<RectTransform>();
@@ -241,7 +241,7 @@ TEST_F(AdServicesTest, TimedPanelCoversTheScreenAndItsSkipButtonSkips) {
     EXPECT_EQ(pauses, 0);
 
     // Scripted runs put no widgets up.
-    Engine quiet;
+    TestEngine quiet;
     AdServices& scripted = quiet.service<AdServices>();
     scripted.setScriptedReady(true);
     scripted.rewardedVideo().initialize("game", false);

@@ -139,3 +139,14 @@ TEST(CliTest, PlaytestCapturesEachLevelsStartAndClear) {
         EXPECT_GT(fs::file_size(shot), 2000u) << name << ": a picture, not an empty frame";
     }
 }
+
+TEST(CliTest, VersionAndHelpSayWhatTheGameIsAndTakes) {
+    const ChildOutcome version = shoreline({"--version"}, ":memory:");
+    ASSERT_TRUE(version.exitedWith(0)) << version.describe();
+    EXPECT_EQ(version.report.rfind("shoreline " SHORELINE_VERSION "\n", 0), 0u) << version.report;
+
+    const ChildOutcome help = shoreline({"--help"}, ":memory:");
+    ASSERT_TRUE(help.exitedWith(0)) << help.describe();
+    for (const char* option : {"--frames N", "--version", "--dev", "--script FILE", "--fullscreen"})
+        EXPECT_NE(help.report.find(option), std::string::npos) << option << " is not in --help";
+}

@@ -101,7 +101,7 @@ TEST(ContentRulesCheck, TheCheckOfEveryBuiltSceneRunsTheRules) {
         << R"({"scenes": [{"index": 0, "name": "MainMenu", "file": "scenes/Menu.json"}]})";
     std::ofstream(dir / "scenes/Menu.json")
         << R"({"objects": [{"name": "Map", "components": [{"type": "SimpleMiniMap", "fields": {"terrainScale": [0, 1]}}]}]})";
-    EngineOptions options;
+    GameEngineOptions options;
     options.contentDir = dir.string();
     TestEngine engine(options);
     registerGame(engine.registry);

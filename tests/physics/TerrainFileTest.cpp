@@ -34,7 +34,7 @@ TEST(TerrainFile, HeightsComeFromAPngOrRawSamplesInTheContent) {
     for (int i = 0; i < 9; ++i)
         rgba[i * 4 + 3] = 255;
     ASSERT_TRUE(PngWriter::write(content.path() + "/scenes/dune.png", 3, 3, rgba));
-    EngineOptions options;
+    GameEngineOptions options;
     options.contentDir = content.path();
     TestEngine engine(options);
 

@@ -12,10 +12,12 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FontLibrary.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/window/WindowPresenter.h"
 #include "tests/support/TestEngine.h"
 
@@ -208,6 +210,23 @@ TEST_F(DrawingTest, WidgetsFillClipAndWrap) {
     EXPECT_GT(rowsWithInk, 3 * 20) << "at least three lines of about 20 inked rows each";
     EXPECT_LT(p.countNear({900, 300}, {1280, 600}, glm::vec3(1.0f), 0.3f), 5)
         << "no text past the box's width";
+    // The drawn glyphs are the headless layout's: the inked pixels span its ink bounds, on screen.
+    TextLayout layout;
+    layout.lay(e.service<FontLibrary>().face(text.font), text, text.rectTransform()->rect());
+    const glm::mat4 world = text.rectTransform()->object().transform.localToWorld();
+    const glm::vec2 inkLo = glm::vec2(world * glm::vec4(layout.inkBounds().min, 0, 1));
+    const glm::vec2 inkHi = glm::vec2(world * glm::vec4(layout.inkBounds().max(), 0, 1));
+    glm::ivec2 lo{10000}, hi{-1};
+    for (int y = 300; y < 600; ++y)
+        for (int x = 700; x < 900; ++x)
+            if (glm::length(p.at(x, y) - glm::vec3(1.0f)) < 0.2f) {
+                lo = glm::min(lo, glm::ivec2(x, y));
+                hi = glm::max(hi, glm::ivec2(x + 1, y + 1));
+            }
+    EXPECT_NEAR(lo.x, inkLo.x, 2.0f);
+    EXPECT_NEAR(lo.y, inkLo.y, 2.0f);
+    EXPECT_NEAR(hi.x, inkHi.x, 2.0f);
+    EXPECT_NEAR(hi.y, inkHi.y, 2.0f);
 }
 
 TEST_F(DrawingTest, SunlitBoxCastsItsShadow) {
@@ -399,7 +418,7 @@ TEST(DrawingNamedMesh, GltfMeshesDrawWithTheirVertexColours) {
       "accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-5, -5, 0], "max": [5, 5, 0]},
                     {"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC4"},
                     {"bufferView": 2, "componentType": 5123, "count": 6, "type": "SCALAR"}]})";
-    EngineOptions options;
+    GameEngineOptions options;
     options.contentDir = dir.string();
     TestEngine engine(options);
     WindowPresenter& screen = engine.service<WindowPresenter>();

@@ -40,7 +40,7 @@ struct WidgetSceneTest : ::testing::Test {
         ASSERT_TRUE(stbi_write_png(folder.file("sprites/Dot.png").c_str(), 24, 16, 4, pixels.data(), 24 * 4));
         std::ofstream(folder.file("sprites/sprites.json"))
             << R"({"Knob": {"size": [64, 48]}, "Broken": {"size": "big"}})";
-        EngineOptions options;
+        GameEngineOptions options;
         options.contentDir = folder.path();
         engine = std::make_unique<TestEngine>(options);
         engine->registry.add<Counter>("Counter");

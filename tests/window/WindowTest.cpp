@@ -87,3 +87,36 @@ TEST_F(WindowTest, ClosingTheWindowIsAskedForOnce) {
     frames(1);
     EXPECT_TRUE(screen->closeRequested());
 }
+
+TEST_F(WindowTest, F11AndAltEnterSwitchTheFullScreenAndStayTheWindows) {
+    Window& window = *screen->window();
+    ASSERT_FALSE(window.fullscreen());
+    const auto key = [](Uint32 type, SDL_Keycode sym, Uint16 mod) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    };
+    struct Case {
+        SDL_Keycode sym;
+        Uint16 mod;
+        bool fullscreenAfter;
+    };
+    const Case cases[] = {
+        {SDLK_F11, KMOD_NONE, true},       {SDLK_F11, KMOD_NONE, false},
+        {SDLK_RETURN, KMOD_LALT, true},    {SDLK_RETURN, KMOD_NONE, true}, // a plain Enter is the game's
+        {SDLK_KP_ENTER, KMOD_RALT, false},
+    };
+    Input& input = engine.service<Input>();
+    for (const Case& c : cases) {
+        key(SDL_KEYDOWN, c.sym, c.mod);
+        frames(2); // the window takes its events after drawing; the game sees them in the next frame
+        EXPECT_EQ(window.fullscreen(), c.fullscreenAfter) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+        EXPECT_FALSE(input.keyHeld(Key::F11));
+        EXPECT_EQ(input.keyHeld(Key::Return), c.sym == SDLK_RETURN && c.mod == KMOD_NONE);
+        key(SDL_KEYUP, c.sym, c.mod);
+        frames(2);
+    }
+}

@@ -340,12 +340,20 @@ def world_prefab():
 # The 14 vehicle models, in the front end's order. Road vehicles: body and cabin sizes, wheel placement and
 # the tuning of their kind. Water craft: the jet ski and boat values.
 
+# Handling (bench/handling_bench measures it): `brake`, `engineBrake` are decelerations in m/s^2 (forces
+# per kilogram), `rolling` the rolling resistance on sand (a fraction of the weight), `grip` the tyres'
+# friction slip.
 ROAD_TUNING = {
-    "car": dict(mass=1200, engineForce=4000, topSpeed=90, maxSteerAngle=35, wheelRadius=0.36, travel=30, drive="rear"),
-    "sport": dict(mass=1100, engineForce=5200, topSpeed=120, maxSteerAngle=33, wheelRadius=0.34, travel=25, drive="rear"),
-    "van": dict(mass=1900, engineForce=4800, topSpeed=70, maxSteerAngle=32, wheelRadius=0.4, travel=30, drive="rear"),
-    "jeep": dict(mass=1600, engineForce=6500, topSpeed=85, maxSteerAngle=36, wheelRadius=0.46, travel=45, drive="all"),
-    "truck": dict(mass=4200, engineForce=11000, topSpeed=65, maxSteerAngle=34, wheelRadius=0.5, travel=35, drive="rear"),
+    "car": dict(mass=1200, engineForce=5200, topSpeed=90, maxSteerAngle=35, wheelRadius=0.36, travel=30, drive="rear",
+                brake=5.5, engineBrake=2.2, rolling=0.05, grip=1.8),
+    "sport": dict(mass=1100, engineForce=6800, topSpeed=120, maxSteerAngle=33, wheelRadius=0.34, travel=25, drive="rear",
+                  brake=6.5, engineBrake=1.8, rolling=0.04, grip=2.0),
+    "van": dict(mass=1900, engineForce=6400, topSpeed=70, maxSteerAngle=32, wheelRadius=0.4, travel=30, drive="rear",
+                brake=4.5, engineBrake=2.4, rolling=0.05, grip=1.7),
+    "jeep": dict(mass=1600, engineForce=8000, topSpeed=85, maxSteerAngle=36, wheelRadius=0.46, travel=45, drive="all",
+                 brake=6.0, engineBrake=2.6, rolling=0.03, grip=2.6),
+    "truck": dict(mass=4200, engineForce=13000, topSpeed=65, maxSteerAngle=34, wheelRadius=0.5, travel=35, drive="rear",
+                  brake=4.0, engineBrake=2.6, rolling=0.05, grip=1.7),
 }
 
 # page, model file (content/meshes/vehicles/), kind, body collider [w, h, l], cabin collider [w, h, l, z offset]
@@ -416,19 +424,21 @@ def road_vehicle(page, model, kind, body, cabin):
             comp("AudioSource", enabled=False, fields={"clip": "splash", "loop": True, "volume": 0.3})])]))
     VEHICLE_LENGTH[page] = l
     tuning = {"engineForce": t["engineForce"], "reverseForce": t["engineForce"] * 0.6,
-              "brakeForce": t["mass"] * 5, "handbrakeForce": t["mass"] * 7, "rollingBrakeForce": t["mass"] / 4,
+              "brakeForce": t["mass"] * t["brake"], "handbrakeForce": t["mass"] * 7, "rollingBrakeForce": t["mass"] / 4,
+              "engineBrakeForce": t["mass"] * t["engineBrake"], "rollingResistance": t["rolling"], "restHoldSpeed": 2,
               "topSpeed": t["topSpeed"], "reverseTopSpeed": 20, "maxSteerAngle": t["maxSteerAngle"],
               "highSpeedSteerAngle": 8, "steerSpeed": 3, "wheelRadius": r, "suspensionRestLength": 0.35,
               "suspensionStiffness": 30 if kind != "jeep" else 24, "suspensionCompression": 4.4,
               "suspensionDamping": 2.3, "maxSuspensionTravelCm": t["travel"], "maxSuspensionForce": t["mass"] * 50,
-              "frictionSlip": 1.8 if kind != "jeep" else 2.2, "rollInfluence": 0.1}
+              "frictionSlip": t["grip"], "rollInfluence": 0.1}
     return obj(name, tag="Player", comps=[
         comp("RigidBody", mass=t["mass"], drag=0.05, angularDrag=0.5, centerOfMass=[0, body_y - 0.1, 0.1]),
         comp("AudioSource", clip="enginehum", loop=True, playOnAwake=True, volume=0.6),
         comp("VehicleController", engineSound=".", idlePitch=0.6, topPitch=1.6, tuning=tuning, wheels=wheels),
         comp("VehicleKeyInput"),
         comp("FireworkScript", sound=["celebration"]),
-        comp("TriggerGameOver")], children=parts + wheel_objs)
+        comp("TriggerGameOver"),
+        comp("SinkInSea")], children=parts + wheel_objs)
 
 
 WATER_VALUES = {
@@ -464,6 +474,7 @@ def water_vehicle(page, model, kind):
         comp("AudioSource", clip="enginehum", loop=True, playOnAwake=True, volume=0.7, pitch=0.5 if is_boat else 1),
         comp("JetSki", minY=min_y, maxSpeed=speed, maxSpeedAngle=angle, jumpForce=jump, sizeFactor=size_factor,
              jumpSound="jump", hitSound="splash" if is_boat else "landing", effectAudio="./Effects", isBoat=is_boat),
+        comp("VehicleKeyInput"),
         comp("FireworkScript", sound=["celebration"]),
         comp("TriggerGameOverBoat")], children=parts)
 
@@ -869,7 +880,7 @@ def level_scene(i, spec):
         obj("TestControls", comps=[comp("testmanager", Next_btn="/TestClear/NextBtn", Garage_btn="/TestClear/GarageBtn",
                                         Gameplay_menu="/LevelHud/Gameplay", Level_Clear_menu="/TestClear",
                                         level_int=level_int(i), LevelPrice=level_price(i))]),
-        obj("TestClear", active=False, children=[obj("NextBtn", active=False), obj("GarageBtn", active=False)]),
+        {"prefab": "prefabs/hud/TestClear.json", "active": False},
     ]
     return {"objects": [o for o in objects if o is not None]}
 

@@ -2,8 +2,9 @@
 // wheel, the stars) as white shapes on transparent PNGs, at the sizes content/sprites/sprites.json declares,
 // so a widget's colour tints them and its layout stays the same.
 //
-//     spritegen                 writes them into the repository's content/sprites/
-//     spritegen FOLDER          writes them into FOLDER instead (created when missing)
+//     spritegen                 writes them into the repository's content/sprites/, and the application's
+//                               icon (in colour: sky, sun, sea and sand) as content/icons/shoreline.png
+//     spritegen FOLDER          writes them all into FOLDER instead (created when missing)
 //
 // Shapes are drawn as signed distances with a one-pixel soft edge. The same recipe always writes the same
 // bytes. Run this after changing a recipe and commit the files it writes.
@@ -138,6 +139,39 @@ std::vector<Recipe> recipes() {
         {"MiniMap", 512, 512, [](float x, float y) { return box(x, y, 0.99f, 0.99f, 0.12f); }},
     };
 }
+/** The application's icon, 256 x 256: a rounded tile of sky with a sun, the sea with a wave, and a beach. */
+std::vector<std::uint8_t> appIcon(int size) {
+    struct Colour {
+        float r, g, b;
+    };
+    const auto mix = [](Colour a, Colour b, float t) {
+        return Colour{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+    };
+    const Colour skyTop{0.33f, 0.62f, 0.90f}, skyLow{0.72f, 0.87f, 0.98f}, sun{1.0f, 0.80f, 0.26f},
+        sea{0.07f, 0.36f, 0.60f}, foam{0.93f, 0.97f, 1.0f}, sand{0.95f, 0.80f, 0.52f};
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4);
+    const float pixel = 2.0f / static_cast<float>(size);
+    for (int j = 0; j < size; ++j)
+        for (int i = 0; i < size; ++i) {
+            const float x = 2.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(size) - 1.0f;
+            const float y = 1.0f - 2.0f * (static_cast<float>(j) + 0.5f) / static_cast<float>(size);
+            Colour c = mix(skyLow, skyTop, std::clamp(y, 0.0f, 1.0f));
+            c = mix(c, sun, edge(circle(x - 0.38f, y - 0.45f, 0.24f), pixel));
+            const float waterLine = 0.02f + 0.05f * std::sin(6.0f * x);
+            c = mix(c, sea, edge(y - waterLine, pixel));
+            const float wave = std::fabs(y - (-0.22f + 0.04f * std::sin(7.0f * x + 1.0f))) - 0.035f;
+            c = mix(c, foam, edge(wave, pixel) * 0.9f);
+            const float beach = y - (-0.42f - 0.22f * x);
+            c = mix(c, sand, edge(beach, pixel));
+            const float cover = edge(box(x, y, 0.96f, 0.96f, 0.22f), pixel);
+            const std::size_t at = (static_cast<std::size_t>(j) * size + i) * 4;
+            rgba[at] = static_cast<std::uint8_t>(std::lround(c.r * 255.0f));
+            rgba[at + 1] = static_cast<std::uint8_t>(std::lround(c.g * 255.0f));
+            rgba[at + 2] = static_cast<std::uint8_t>(std::lround(c.b * 255.0f));
+            rgba[at + 3] = static_cast<std::uint8_t>(std::lround(cover * 255.0f));
+        }
+    return rgba;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -171,5 +205,15 @@ int main(int argc, char** argv) {
         }
         std::cout << path << "\n";
     }
+    const std::filesystem::path iconFolder =
+        argc == 2 ? folder : std::filesystem::path(SHORELINE_CONTENT_DIR) / "icons";
+    std::filesystem::create_directories(iconFolder, ec);
+    const std::string iconPath = (iconFolder / "shoreline.png").string();
+    constexpr int iconSize = 256;
+    if (!stbi_write_png(iconPath.c_str(), iconSize, iconSize, 4, appIcon(iconSize).data(), iconSize * 4)) {
+        std::cerr << "spritegen: cannot write " << iconPath << "\n";
+        return 1;
+    }
+    std::cout << iconPath << "\n";
     return 0;
 }
