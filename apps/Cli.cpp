@@ -14,12 +14,16 @@
 #include "apps/ExecutableFolder.h"
 #include "apps/PlayOptions.h"
 #include "flow/DeveloperControls.h"
+#include "game/AssetCheck.h"
 #include "game/GameCommands.h"
 #include "game/GameEngine.h"
+#include "game/LayoutCheck.h"
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
 #include "game/RunReplay.h"
 #include "game/SaveTransfer.h"
+#include "game/TransformCheck.h"
+#include "game/register.h"
 #include "platform/adservices/AdServices.h"
 #include "platform/core/Engine.h"
 #include "platform/replay/RunRecorder.h"
@@ -28,6 +32,7 @@
 #include "platform/store/StoreCommand.h"
 #include "platform/store/StoredSettings.h"
 #include "progress/GhostStore.h"
+#include "progress/Progress.h"
 
 static constexpr int exitUsage = 2;
 
@@ -82,8 +87,8 @@ struct CliOptions {
     std::uint32_t seed = 1;
     std::string contentDir;
     std::string captureDir;
-    std::string recordPath;
     std::string script;
+    std::string recordPath;
     bool verbose = false;
     bool help = false;
     bool version = false;
@@ -109,7 +114,7 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             value = a.substr(eq + 1);
         }
         const bool takesValue = name == "--store" || name == "--seed" || name == "--content" ||
-                                name == "--capture" || name == "--record" || name == "--script" ||
+                                name == "--capture" || name == "--script" || name == "--record" ||
                                 playOptionTakesValue(name);
         if (takesValue && !value) {
             if (i + 1 >= args.size()) {
@@ -147,14 +152,14 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             o.contentDir = *value;
         } else if (name == "--capture") {
             o.captureDir = *value;
+        } else if (name == "--script") {
+            o.script = *value;
         } else if (name == "--record") {
             if (value->empty()) {
                 err << "shoreline: --record needs a path\n";
                 return false;
             }
             o.recordPath = *value;
-        } else if (name == "--script") {
-            o.script = *value;
         } else if (name == "--verbose" || name == "-v") {
             o.verbose = true;
         } else if (name == "--help" || name == "-h") {
@@ -224,8 +229,8 @@ static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err)
         const std::string& script = o.words[i];
         // A fresh engine per script: scripts share nothing but a store file named with --store.
         std::unique_ptr<Engine> engine = makeEngine(o, o.store.value_or(":memory:"));
-        if (!o.recordPath.empty()) engine->service<RunRecorder>();
         DeveloperControls::enable(*engine, true);
+        if (!o.recordPath.empty()) engine->service<RunRecorder>();
         ScenarioRunner runner(*engine);
         registerGameCommands(runner);
         if (o.window) {
@@ -272,18 +277,22 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
     SceneManager& scenes = engine->service<SceneManager>();
     std::vector<std::string> problems;
     bool ok = scenes.checkAll(problems);
-    // The level scenes, each loaded with its world in place, for the rules that need the ground and the sea.
+    // Every scene loaded with its world in place: the level rules that need the ground and the sea, and every
+    // asset a scene names read and decoded.
+    AssetCheck assets(*engine);
     if (ok && problems.empty())
-        for (int index = 1; index < scenes.sceneCount(); ++index) {
+        for (const BuildEntry& entry : scenes.buildList().entries()) {
             std::string error;
-            if (!scenes.load(index, &error)) {
+            if (!(entry.index >= 0 ? scenes.load(entry.index, &error) : scenes.load(entry.name, &error))) {
                 problems.push_back(error);
                 ok = false;
                 continue;
             }
             engine->runFrame(1.0f / 60.0f);
-            checkLevel(*engine, engine->content().displayName(scenes.fileOf(std::to_string(index))),
-                       problems);
+            const std::string file = engine->content().displayName(entry.file);
+            if (entry.index >= 1) checkLevel(*engine, file, problems);
+            assets.checkRunningScene(file, problems);
+            checkTransforms(*engine, file, problems);
         }
     // The third star of every level is within reach of the playtest's steady autopilot drive.
     if (ok && problems.empty()) {
@@ -294,6 +303,8 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
                                 engine->content().displayName(scenes.fileOf(std::to_string(index))),
                                 problems);
     }
+    // Every screen of every scene, in each state a player can reach, at each screen size.
+    if (ok) checkBuildListLayout(*engine, problems);
     for (const std::string& p : problems)
         err << p << '\n';
     if (!ok || !problems.empty()) {
@@ -322,13 +333,14 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
     {
         std::unique_ptr<Engine> engine = makeEngine(o, ":memory:");
         SceneManager& scenes = engine->service<SceneManager>();
+        // A build list with a broken entry is refused as `check` refuses it, not played as an empty one.
+        if (std::string listError; !scenes.loadBuildList("build.json", &listError)) {
+            err << "shoreline playtest: " << listError << '\n';
+            return 1;
+        }
         for (std::size_t i = 1; i < o.words.size(); ++i) {
             const std::string& w = o.words[i];
-            int index = -1;
-            if (ScenarioRunner::isInteger(w))
-                index = static_cast<int>(std::strtol(w.c_str(), nullptr, 10));
-            else
-                index = scenes.indexOf(w);
+            const int index = ScenarioRunner::isInteger(w) ? parseSceneIndex(w) : scenes.indexOf(w);
             if (index < 1 || index >= scenes.sceneCount()) {
                 err << fmt::format("shoreline playtest: no level \"{}\" in the build list\n", w);
                 return exitUsage;
@@ -338,6 +350,10 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
         if (levels.empty())
             for (int i = 1; i < scenes.sceneCount(); ++i)
                 levels.push_back(i);
+        if (levels.empty()) {
+            err << "shoreline playtest: the build list has no numbered levels\n";
+            return 1;
+        }
     }
     PlaytestOptions options;
     options.makeEngine = [&o] { return makeEngine(o, ":memory:"); };

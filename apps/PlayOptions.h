@@ -44,6 +44,11 @@ inline constexpr int exitNoDisplay = 3;
  * Returns false when `name` is not one of them; sets `error` when its value is wrong.
  */
 bool readPlayOption(const std::string& name, const std::string* value, PlayOptions& o, std::string& error);
+/**
+ * A scene index as a command line writes it (digits, a sign allowed); -1 when it is not one, is negative or
+ * does not fit an int: 4294967297 is no scene, never scene 1.
+ */
+int parseSceneIndex(const std::string& word);
 /** True for the window options that take a value. */
 bool playOptionTakesValue(const std::string& name);
 

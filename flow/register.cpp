@@ -5,6 +5,7 @@
 #include "flow/EnvironmentDontDestroy.h"
 #include "flow/GameManager.h"
 #include "flow/GameMenuManager.h"
+#include "flow/GameOverReason.h"
 #include "flow/GamePlayControl.h"
 #include "flow/LevelRecord.h"
 #include "flow/LoadingPercentage.h"
@@ -36,6 +37,7 @@ void registerFlow(Registry& r) {
     r.add<GamePlayControl>("GamePlayControl");
     r.add<LevelRecord>("LevelRecord");
     r.add<StarRow>("StarRow");
+    r.add<GameOverReason>("GameOverReason");
     r.add<TriggerGameOver>("TriggerGameOver");
     r.add<TriggerGameOverBoat>("TriggerGameOverBoat");
     r.add<Boundaries>("Boundaries");

@@ -34,6 +34,8 @@ constexpr float rayLength = 200.0f;
 constexpr float zoneMargin = 1.0f;
 /** Spacing of the samples along a water course. */
 constexpr float courseStep = 5.0f;
+/** Most samples along one leg of a course (2 km at the spacing above). */
+constexpr int maxCourseSamples = 400;
 
 struct Checker {
     Engine& engine;
@@ -174,7 +176,10 @@ void checkCourseOverWater(Checker& c, const glm::vec3& start, const std::vector<
     for (const SceneObject* goal : goals) {
         const glm::vec3 to = goal->transform.position();
         const float length = glm::length(glm::vec2(to.x - from.x, to.z - from.z));
-        const int samples = std::max(1, static_cast<int>(length / courseStep));
+        // At most maxCourseSamples a leg: a goal far away is sampled more sparsely, never counted past an
+        // int.
+        const double wanted = std::isfinite(length) ? static_cast<double>(length) / courseStep : 0.0;
+        const int samples = static_cast<int>(std::clamp(wanted, 1.0, static_cast<double>(maxCourseSamples)));
         for (int s = 1; s < samples; ++s) {
             const glm::vec3 at = from + (to - from) * (static_cast<float>(s) / static_cast<float>(samples));
             RaycastHit hit;

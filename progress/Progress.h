@@ -4,10 +4,11 @@
 // the level count and the sound setting. It holds no behaviour and reads and writes only the stored
 // settings, so the level flow, the ad controller, the front end and the missions all sit above it.
 //
-//     Progress progress(store());
-//     progress.addCoins(1000);                        // a watched video pays
-//     if (progress.clearLevel(page, level_int, sceneIndex, LevelPrice)) ...  // paid the first time
-//     text = progress.levelsCompletedText();          // "7/42"
+//     Progress progress(store);
+//     progress.addCoins(1000);                                 // a watched video pays
+//     const bool paid = progress.payLevelReward(page, levelInt, 500);   // the first clear only
+//     progress.noteLevelCompleted(sceneIndex);
+//     std::string text = progress.levelsCompletedText();       // "7/42"
 #pragma once
 
 #include <cstdint>

@@ -124,7 +124,6 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
         return exitNoDisplay;
     }
     showIcon(*engine);
-    applyQuality(*engine, o);
     const std::string folder = userDataFolder();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -141,12 +140,13 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
     SceneManager& scenes = engine->service<SceneManager>();
     const std::string scene = o.scene.empty() ? "0" : o.scene;
     std::string loadError;
-    const bool loaded = ScenarioRunner::isInteger(scene) ? scenes.load(std::atoi(scene.c_str()), &loadError)
+    const bool loaded = ScenarioRunner::isInteger(scene) ? scenes.load(parseSceneIndex(scene), &loadError)
                                                          : scenes.load(std::string_view(scene), &loadError);
     if (!loaded) {
         err << fmt::format("shoreline play: scene \"{}\" does not load: {}\n", scene, loadError);
-        return 2;
+        return 2; // before any option is kept: a play that fails on its arguments changes no setting
     }
+    applyQuality(*engine, o);
     engine->runFrame(1.0f / static_cast<float>(o.fps));
     const auto firstFrame = std::chrono::steady_clock::now();
     out << fmt::format("shoreline play: {} at {}x{} ({}), first frame after {:.0f} ms\n",

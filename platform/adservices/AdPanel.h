@@ -8,7 +8,7 @@
 // game loop during a frame.
 //
 //     const AdPanel& panel = engine.service<AdServices>().panel();
-//     if (panel.showing()) drawAd(panel.label(), panel.secondsLeft(now));
+//     if (panel.showing()) label->text = fmt::format("{} {:.0f}", panel.label(), panel.secondsLeft(now));
 #pragma once
 
 #include <functional>

@@ -57,13 +57,21 @@ AudioClipHandle Audio::clip(std::string_view name) {
             loaded = AudioClip::fromBytes(bytes, content.displayName(path), std::string(name), &why);
             if (!loaded) engine().log.warning("audio: " + why);
         }
+        if (!loaded) clipProblems_.emplace(std::string(name), why);
     }
     clips_.emplace(std::string(name), loaded);
     return loaded;
 }
 
+std::string Audio::clipProblem(std::string_view name) const {
+    const auto it = clipProblems_.find(name);
+    return it == clipProblems_.end() ? std::string() : it->second;
+}
+
 void Audio::addClip(AudioClipHandle clip) {
-    if (clip) clips_[clip->name()] = std::move(clip);
+    if (!clip) return;
+    if (const auto it = clipProblems_.find(clip->name()); it != clipProblems_.end()) clipProblems_.erase(it);
+    clips_[clip->name()] = std::move(clip);
 }
 
 void Audio::useBackend(std::unique_ptr<AudioBackend> backend) {

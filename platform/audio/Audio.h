@@ -44,6 +44,11 @@ public:
      * A name is letters, digits, '_', '-' and spaces: it names a resource, never a path.
      */
     AudioClipHandle clip(std::string_view name);
+    /** Why the clip `name` is missing ("content/audio/x.wav: not a WAV file (RIFF/WAVE)"); empty when none
+     * was asked for, or it loaded. */
+    std::string clipProblem(std::string_view name) const;
+    /** Every clip asked for that did not load, with why. */
+    const std::map<std::string, std::string, std::less<>>& clipProblems() const { return clipProblems_; }
     /** Makes `clip` a built-in resource under its own name (clips made in code, tests). */
     void addClip(AudioClipHandle clip);
     /** Folder of the built-in clips. */
@@ -73,6 +78,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     float listenerVolume_ = 1.0f;
     std::map<std::string, AudioClipHandle, std::less<>> clips_; // misses are kept as nullptr
+    std::map<std::string, std::string, std::less<>> clipProblems_;
     std::map<std::uint32_t, Enrolled> sources_;
     std::uint32_t nextId_ = 1;
 };

@@ -2,8 +2,9 @@
 // address in the system browser, the activity indicator, and ending the app.
 //
 //     Device& device = engine.service<Device>();
-//     std::string name = fmt::format("ScreenShot-{}X{}-{}.png", device.screenWidth(), device.screenHeight(),
-//     n); device.captureScreenshot(name, 3);            // a picture at three times the screen resolution
+//     std::string name =
+//         fmt::format("ScreenShot-{}X{}-{}.png", device.screenWidth(), device.screenHeight(), n);
+//     device.captureScreenshot(name, 3);               // a picture at three times the screen resolution
 //     device.openUrl("https://example.org/store");  // http and https only; anything else is refused
 //     device.setActivityIndicatorStyle(ActivityIndicatorStyle::Large);
 //     device.startActivityIndicator();

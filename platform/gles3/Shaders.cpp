@@ -162,3 +162,31 @@ void main() {
     fragColour = vec4(colour, 1.0);
 }
 )";
+
+const char* const kParticleVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColour;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out vec4 vColour;
+void main() {
+    vCorner = aCorner;
+    vColour = aColour;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kParticleFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColour;
+out vec4 fragColour;
+void main() {
+    // A soft round sprite: full in the middle, fading to nothing at the quad's inscribed circle.
+    float r = dot(vCorner, vCorner);
+    float soft = clamp(1.0 - r, 0.0, 1.0);
+    if (soft <= 0.0) discard;
+    fragColour = vec4(vColour.rgb, vColour.a * soft * soft);
+}
+)";

@@ -6,7 +6,7 @@
 // "went down / went up this frame" answers hold from there to the end of that frame.
 //
 //     Input& in = engine.service<Input>();
-//     if (in.keyDown(Key::G) || in.keyDown(Key::F10)) takeScreenshot();
+//     if (in.keyDown(Key::G) || in.keyDown(Key::F10)) engine.service<Device>().captureScreenshot("Shot.png");
 //     if (in.keyHeld(Key::Up)) throttle = 1.0f;
 //     glm::vec3 g = in.tilt();                       // acceleration in units of g, x to the right
 //

@@ -40,8 +40,13 @@ public:
     bool isVisible() const { return isActiveAndEnabled(); }
 
     void describe(Describer& d) override;
+    /** A renderer draws through the render world while enabled: it joins it here and leaves on disable. */
+    void onEnable() override;
+    void onDisable() override;
 
 private:
+    friend class RenderWorld;
     MaterialHandle material_;
     bool ownsMaterial_ = false;
+    int renderSlot_ = -1; // its place in the render world's list while registered
 };

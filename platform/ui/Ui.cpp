@@ -1,4 +1,6 @@
 #include "platform/ui/Ui.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/ui/WidgetPainter.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>
@@ -16,8 +18,14 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SpriteLibrary.h"
 
-Ui::Ui(Engine& engine) : EngineService(engine) {}
-Ui::~Ui() = default;
+Ui::Ui(Engine& engine) : EngineService(engine), painter_(std::make_unique<WidgetPainter>(engine, *this)) {
+    engine.service<RenderWorld>().setOverlayPainter(painter_.get());
+}
+
+Ui::~Ui() {
+    // The render world goes first when the engine ends (it takes its turn later); otherwise it forgets us.
+    if (RenderWorld* world = engine().findService<RenderWorld>()) world->setOverlayPainter(nullptr);
+}
 
 glm::vec2 Ui::screenSize() const {
     const Device& device = engine().service<Device>();
@@ -293,16 +301,6 @@ void Ui::sendPointerEnter(SceneObject& object) {
 
 // ---- Pointer input ----
 
-void Ui::pointerDown(glm::vec2 screen, int pointerId, int button) {
-    queue_.push_back(Queued{Queued::Kind::Down, screen, pointerId, button});
-}
-void Ui::pointerMove(glm::vec2 screen, int pointerId) {
-    queue_.push_back(Queued{Queued::Kind::Move, screen, pointerId, 0});
-}
-void Ui::pointerUp(glm::vec2 screen, int pointerId) {
-    queue_.push_back(Queued{Queued::Kind::Up, screen, pointerId, 0});
-}
-
 std::size_t Ui::pointersDown() const {
     return static_cast<std::size_t>(
         std::count_if(pointers_.begin(), pointers_.end(), [](const Pointer& p) { return p.down; }));
@@ -404,12 +402,6 @@ void Ui::input() {
     for (const Ref<ScrollView>& v : views)
         if (v && v->isActiveAndEnabled()) v->advance(seconds);
 
-    // Input that arrives while these events are handled waits for the next frame. The two queues trade
-    // places and keep their room.
-    handling_.swap(queue_);
-    for (const Queued& q : handling_)
-        handle(q);
-    handling_.clear();
     readInputService();
 
     for (const Ref<ScrollView>& v : views)

@@ -134,55 +134,67 @@ TEST(GhostRunTest, TheGhostIsDrawnSeeThroughOffscreen) {
         EXPECT_TRUE(screen.renderer()->readPixels(w, h, rgba));
         return rgba;
     };
-    // The ghost see-through, then not there, then drawn opaque in the same place (time stands still).
+    // A red wall just behind the ghost, as the camera sees it; shown only when asked for.
+    const Camera* camera = engine.findFirst<Camera>();
+    ASSERT_NE(camera, nullptr);
+    const glm::vec3 away = glm::normalize(ghost.transform.position() - camera->transform().position());
+    SceneObject& wall = engine.activeScene().createObject("Wall");
+    wall.transform.setPosition(ghost.transform.position() + away * 2.8f);
+    wall.transform.lookAt(camera->transform().position());
+    MeshRenderer& wallShape = wall.add<MeshRenderer>();
+    wallShape.size = {30.0f, 20.0f, 0.5f};
+    auto red = std::make_shared<Material>();
+    red->colour = {1.0f, 0.0f, 0.0f, 1.0f};
+    red->shader = "unlit";
+    wallShape.setMaterial(red);
+    wall.setActive(false);
+
     run(engine, "timescale 0\n");
+    auto opaqueGhost = [&] {
+        for (SceneObject* part : ghost.children())
+            if (MeshRenderer* r = part->get<MeshRenderer>()) {
+                auto opaque = std::make_shared<Material>(*r->sharedMaterial());
+                opaque->colour.a = 1.0f;
+                opaque->renderQueue = 2000;
+                r->setMaterial(opaque);
+            }
+    };
+    // The see-through ghost with and without the wall behind it; no ghost; the ghost made opaque, with and
+    // without the wall.
     const std::vector<std::uint8_t> seeThrough = shot();
     std::string name;
     EXPECT_TRUE(engine.service<Device>().captureFrame("ghost_see_through", name)) << name;
+    wall.setActive(true);
+    const std::vector<std::uint8_t> seeThroughWall = shot();
+    EXPECT_TRUE(engine.service<Device>().captureFrame("ghost_wall", name)) << name;
+    wall.setActive(false);
     ghost.setActive(false);
     const std::vector<std::uint8_t> without = shot();
     ghost.setActive(true);
-    std::vector<MeshRenderer*> parts;
-    for (SceneObject* part : ghost.children())
-        if (MeshRenderer* r = part->get<MeshRenderer>()) {
-            auto opaque = std::make_shared<Material>(*r->sharedMaterial());
-            opaque->colour.a = 1.0f;
-            opaque->renderQueue = 2000;
-            r->setMaterial(opaque);
-        }
+    opaqueGhost();
     const std::vector<std::uint8_t> opaque = shot();
-    EXPECT_TRUE(engine.service<Device>().captureFrame("ghost_opaque", name)) << name;
+    wall.setActive(true);
+    const std::vector<std::uint8_t> opaqueWall = shot();
 
-    // Where the opaque ghost hides the sand, the see-through one is drawn too, but the sand's grain still
-    // shows through it: its brightness follows the sand's as the opaque ghost's does not.
-    auto luma = [](const std::vector<std::uint8_t>& p, std::size_t i) {
-        return 0.2126 * p[i] + 0.7152 * p[i + 1] + 0.0722 * p[i + 2];
-    };
-    std::vector<std::size_t> covered;
-    double drawn = 0.0;
-    for (std::size_t i = 0; i + 3 < opaque.size(); i += 4)
-        if (std::abs(luma(opaque, i) - luma(without, i)) > 25.0) {
-            covered.push_back(i);
-            drawn += std::abs(luma(seeThrough, i) - luma(without, i));
-        }
-    ASSERT_GT(covered.size(), 300u) << "the ghost covers a part of the screen";
-    EXPECT_GT(drawn / static_cast<double>(covered.size()), 10.0) << "the see-through ghost is drawn";
-    auto correlation = [&](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-        double ma = 0, mb = 0;
-        for (std::size_t i : covered) {
-            ma += luma(a, i);
-            mb += luma(b, i);
-        }
-        ma /= static_cast<double>(covered.size());
-        mb /= static_cast<double>(covered.size());
-        double ab = 0, aa = 0, bb = 0;
-        for (std::size_t i : covered) {
-            ab += (luma(a, i) - ma) * (luma(b, i) - mb);
-            aa += (luma(a, i) - ma) * (luma(a, i) - ma);
-            bb += (luma(b, i) - mb) * (luma(b, i) - mb);
-        }
-        return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
-    };
-    const double through = correlation(seeThrough, without), solid = correlation(opaque, without);
-    EXPECT_GT(through, solid + 0.2) << "see-through " << through << ", opaque " << solid;
+    // Where the opaque ghost stands in front of the sand, the see-through one is drawn too, and the wall
+    // behind it shows through it; the opaque one hides the wall.
+    std::size_t covered = 0;
+    double drawn = 0.0, shownThrough = 0.0, shownSolid = 0.0;
+    for (std::size_t i = 0; i + 3 < opaque.size(); i += 4) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c)
+            d += std::abs(opaque[i + c] - without[i + c]);
+        if (d < 60) continue;
+        ++covered;
+        for (int c = 0; c < 3; ++c)
+            drawn += std::abs(seeThrough[i + c] - without[i + c]);
+        // The wall has no green, the sand plenty: green is what the wall takes away.
+        shownThrough += seeThrough[i + 1] - seeThroughWall[i + 1];
+        shownSolid += std::abs(opaqueWall[i + 1] - opaque[i + 1]);
+    }
+    ASSERT_GT(covered, 300u) << "the ghost covers a part of the screen";
+    const double n = static_cast<double>(covered);
+    EXPECT_GT(drawn / n, 20.0) << "the see-through ghost is drawn";
+    EXPECT_GT(shownThrough / n, 25.0) << "what is behind the ghost shows through it";
+    EXPECT_LT(shownSolid / n, 3.0) << "the opaque ghost hides the wall (the probe itself works)";
 }

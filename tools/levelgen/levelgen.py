@@ -708,33 +708,58 @@ def checkpoint_marker(size, material="RedMarker"):
 
 
 def icon(name, x):
-    return obj(name, comps=[comp("RectTransform", anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[x, -40],
+    return obj(name, comps=[comp("RectTransform", anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[x, -104],
                                  sizeDelta=[28, 28]),
-                            comp("Image", color=[1, 0, 0, 1])])
+                            comp("Image", sprite="CheckpointIcon", color=[1, 0, 0, 1], raycastTarget=False)])
 
 
 def mission_hud(icons, i):
-    return obj("MissionHud", comps=[comp("Canvas", sortingOrder=3, referenceResolution=[1280, 720],
-                                         matchWidthOrHeight=0.5)], children=[
-        obj("Icons", children=[icon("Icon%d" % k, (k - (icons - 1) / 2) * 36) for k in range(icons)]),
+    """The level's mission HUD (content/prefabs/hud/MissionHud.json) with its row of checkpoint icons."""
+    return {"prefab": "prefabs/hud/MissionHud.json", "children": [
+        obj("Icons", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])],
+            children=[icon("Icon%d" % k, (k - (icons - 1) / 2) * 36) for k in range(icons)])]}
+
+
+def mission_hud_prefab():
+    """The parts of the mission HUD every level shares: the zone filler, the black-out and the minimap."""
+    emit("prefabs/hud/MissionHud.json", {"objects": [obj("MissionHud", comps=[
+        comp("Canvas", sortingOrder=3, referenceResolution=[1280, 720], matchWidthOrHeight=0.5)], children=[
         obj("Parking", comps=[comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5],
                                    anchoredPosition=[0, -120], sizeDelta=[160, 24]),
-                              comp("Image", type=1, fillAmount=0, color=[0.2, 1, 0.2, 0.9])]),
+                              comp("Image", type=1, fillAmount=0, color=[0.2, 1, 0.2, 0.9], raycastTarget=False)]),
         obj("Black", comps=[comp("RectTransform"), comp("Image", color=[0, 0, 0, 0], raycastTarget=False),
                             comp("Animator", controller=BLACK_CONTROLLER)]),
-        obj("Window", comps=[comp("RectTransform", anchorMin=[1, 1], anchorMax=[1, 1], anchoredPosition=[-120, -120],
-                                  sizeDelta=[200, 200]), comp("Mask")], children=[
-            obj("Map", comps=[comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], sizeDelta=[500, 500]),
-                              comp("Image"),
+        # The minimap: a window under the pause button showing the map made by tools/mapgen round the player.
+        # MiniMapRadar keeps the player at (va - vs / 2) of the window's own space: with the window's centre
+        # as its pivot, half its size up and right of its corner, that is the window's centre.
+        obj("Minimap", comps=[comp("RectTransform", anchorMin=[1, 1], anchorMax=[1, 1], anchoredPosition=[-120, -232],
+                                   sizeDelta=[200, 200])], children=[
+          obj("Window", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[0, 0], anchoredPosition=[100, 100],
+                                    sizeDelta=[200, 200]),
+                               comp("Image", color=[0.05, 0.2, 0.3, 1], raycastTarget=False), comp("Mask")], children=[
+            obj("Map", comps=[comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5],
+                                   sizeDelta=[MAP_UNITS, MAP_UNITS]),
+                              comp("Image", sprite="MiniMap", raycastTarget=False),
                               comp("MiniMapRadar", playerIcon="./PlayerIcon", dummyIcon="./Probe", viewArea="..",
-                                   maskRect="..", terrainScale=[440, 720], cirularView=True,
+                                   maskRect="..", terrainScale=[MAP_METRES, MAP_METRES], cirularView=False,
+                                   invertX_Axis=False, invertY_Axis=False,
                                    targets=[{"transform": None, "icon": "../TargetIcon"}])], children=[
-                obj("PlayerIcon", comps=[comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5],
-                                              sizeDelta=[16, 16]), comp("Image", color=[0, 0.6, 1, 1])]),
-                obj("Probe", comps=[comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5],
-                                         sizeDelta=[16, 16]), comp("Image")])]),
+                # World (0, 0) lies at the icons' anchor, a quarter up the map (see tools/mapgen).
+                obj("PlayerIcon", comps=[comp("RectTransform", anchorMin=[0.5, MAP_ORIGIN], anchorMax=[0.5, MAP_ORIGIN],
+                                              sizeDelta=[30, 30]),
+                                         comp("Image", sprite="PlayerArrow", color=[0.2, 0.75, 1, 1], raycastTarget=False)]),
+                obj("Probe", comps=[comp("RectTransform", anchorMin=[0.5, MAP_ORIGIN], anchorMax=[0.5, MAP_ORIGIN],
+                                         sizeDelta=[16, 16]), comp("Image", color=[1, 1, 1, 0], raycastTarget=False)])]),
             obj("TargetIcon", comps=[comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5],
-                                          sizeDelta=[16, 16]), comp("Image", color=[1, 0.8, 0, 1])])])])
+                                          sizeDelta=[30, 30]),
+                                     comp("Image", sprite="TargetMarker", color=[1, 0.85, 0.1, 1], raycastTarget=False)])])])])]})
+
+
+# The minimap: the map image covers MAP_METRES square of the world, drawn MAP_UNITS wide; world (0, 0) lies
+# at MAP_ORIGIN of its height (the island reaches further north, over the sea, than south).
+MAP_METRES = 800
+MAP_UNITS = 1000
+MAP_ORIGIN = 0.25
 
 
 BLACK_CONTROLLER = {"parameters": [{"name": "Start", "type": "bool"}, {"name": "BlackStop", "type": "bool"}],
@@ -847,7 +872,7 @@ def level_scene(i, spec):
         level_children.append(valet_opening(sx, sz))
     level_children.append(obj("Player", active=False if opening else None, comps=[comp("PlayerControl", playerCar=[{"prefab": "prefabs/vehicles/models/%s.json" % model}],
                                                    playerPosition="/Level/Start", camera_Vehicle="/Camera",
-                                                   miniMap="/MissionHud/Window/Map")],
+                                                   miniMap="/MissionHud/Minimap/Window/Map")],
                               children=destinations))
     level_children += extra
     for n, (kind, x, z, heading) in enumerate(spec.get("props", [])):
@@ -1000,6 +1025,7 @@ def main():
         if check or not measure_times(shoreline):
             return 1
     world_prefab()
+    mission_hud_prefab()
     vehicle_prefabs()
     problems = []
     for i in range(1, 43):

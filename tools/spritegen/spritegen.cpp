@@ -1,6 +1,7 @@
-// spritegen: makes the game's interface sprites (icons, round buttons, page dots, pedals, the steering
-// wheel, the stars) as white shapes on transparent PNGs, at the sizes content/sprites/sprites.json declares,
-// so a widget's colour tints them and its layout stays the same.
+// spritegen: makes the game's interface sprites (icons, round buttons, page dots, the pedals with their
+// arrows, the steering arrows and wheel, the water craft's stick, panels, the stars) as white shapes on
+// transparent PNGs, at the sizes content/sprites/sprites.json declares, so a widget's colour tints them and
+// its layout stays the same.
 //
 //     spritegen                 writes them into the repository's content/sprites/, and the application's
 //                               icon (in colour: sky, sun, sea and sand) as content/icons/shoreline.png
@@ -74,6 +75,33 @@ float star(float x, float y, float r, float inner) {
 float unite(float a, float b) {
     return std::min(a, b);
 }
+/** The outline of a shape at distance d, `width` wide. */
+float outline(float d, float width) {
+    return std::fabs(d) - width / 2;
+}
+/** A solid arrow head pointing along (dx, dy) (a unit axis), its tip `reach` from the centre. */
+float arrowHead(float x, float y, float dx, float dy, float reach, float half) {
+    // turn the point so that the arrow points up, then a triangle with its tip at (0, reach)
+    const float u = x * dy - y * dx, v = x * dx + y * dy;
+    const float base = reach - half * 1.6f;
+    const float slope = half / (reach - base);
+    const float side = std::fabs(u) - (reach - v) * slope;
+    return std::max({side / std::sqrt(1.0f + slope * slope), base - v, v - reach});
+}
+/** An arrow (head and stem) pointing along (dx, dy). */
+float arrow(float x, float y, float dx, float dy) {
+    const float head = arrowHead(x, y, dx, dy, 0.6f, 0.38f);
+    const float stem = segment(x, y, -dx * 0.5f, -dy * 0.5f, dx * 0.1f, dy * 0.1f, 0.12f);
+    return unite(head, stem);
+}
+/** A pedal's outline with an arrow inside: up for the gas, down for the brake. */
+float pedal(float x, float y, float dy) {
+    return unite(outline(box(x, y, 0.75f, 0.95f, 0.2f), 0.1f), arrow(x, y * 1.1f, 0.0f, dy));
+}
+/** A round control with an arrow head pointing along (dx, 0). */
+float roundArrow(float x, float y, float dx) {
+    return unite(ring(x, y, 0.86f, 0.1f), arrowHead(x + dx * 0.12f, y, dx, 0.0f, 0.45f, 0.42f));
+}
 
 float wheel(float x, float y) {
     float d = ring(x, y, 0.78f, 0.2f);
@@ -136,7 +164,35 @@ std::vector<Recipe> recipes() {
              return d;
          }},
         {"Star", 64, 64, [](float x, float y) { return star(x, y + 0.08f, 0.92f, 0.45f); }},
-        {"MiniMap", 512, 512, [](float x, float y) { return box(x, y, 0.99f, 0.99f, 0.12f); }},
+        {"CheckpointIcon", 32, 32,
+         [](float x, float y) {
+             // a flag on its pole
+             const float pole = segment(x, y, -0.55f, -0.9f, -0.55f, 0.85f, 0.1f);
+             const float flag =
+                 std::max(arrowHead(x + 0.55f, y - 0.4f, 1.0f, 0.0f, 1.1f, 0.45f), 0.5f - (x + 1.05f));
+             return unite(pole, flag);
+         }},
+        {"Panel", 256, 256, [](float x, float y) { return box(x, y, 0.98f, 0.98f, 0.12f); }},
+        {"IconPause", 64, 64,
+         [](float x, float y) {
+             return unite(box(x + 0.36f, y, 0.17f, 0.75f), box(x - 0.36f, y, 0.17f, 0.75f));
+         }},
+        {"PedalGas", 128, 128, [](float x, float y) { return pedal(x, y, 1.0f); }},
+        {"PedalBrake", 128, 128, [](float x, float y) { return pedal(x, y, -1.0f); }},
+        {"ArrowLeft", 128, 128, [](float x, float y) { return roundArrow(x, y, -1.0f); }},
+        {"ArrowRight", 128, 128, [](float x, float y) { return roundArrow(x, y, 1.0f); }},
+        {"StickBase", 256, 256,
+         [](float x, float y) {
+             float d = ring(x, y, 0.9f, 0.07f);
+             // a small arrow head at each of the four edges: the stick steers and drives
+             d = unite(d, arrowHead(x, y, 0.0f, 1.0f, 0.8f, 0.1f));
+             d = unite(d, arrowHead(x, y, 0.0f, -1.0f, 0.8f, 0.1f));
+             d = unite(d, arrowHead(x, y, 1.0f, 0.0f, 0.8f, 0.1f));
+             return unite(d, arrowHead(x, y, -1.0f, 0.0f, 0.8f, 0.1f));
+         }},
+        {"StickKnob", 128, 128,
+         [](float x, float y) { return std::max(circle(x, y, 0.92f), -ring(x, y, 0.55f, 0.08f)); }},
+        {"EdgePointer", 64, 64, [](float x, float y) { return arrowHead(x, y, 0.0f, 1.0f, 0.9f, 0.55f); }},
     };
 }
 /** The application's icon, 256 x 256: a rounded tile of sky with a sun, the sea with a wave, and a beach. */
