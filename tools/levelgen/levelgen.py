@@ -913,6 +913,9 @@ def level_scene(i, spec):
             "animatedMission": bool(opening)},
             "LevelRecord": {"twoStarTime": star_times(i)[0], "threeStarTime": star_times(i)[1]}}}}},
         mission_hud(icons, i),
+        # The ghost of the player's best run of this level: see-through, renderers only.
+        obj("Ghost", comps=[comp("GhostRun", record="/LevelHud", setup="/Level/Player",
+                                 material={"colour": [0.6, 0.9, 1.0, 0.25], "renderQueue": 3000})]),
         obj("Manager", comps=[comp("GameManager"), comp("takeScreenShot")]),
         # The developer's test controls: a test clear of the level without driving it.
         obj("TestControls", comps=[comp("testmanager", Next_btn="/TestClear/NextBtn", Garage_btn="/TestClear/GarageBtn",
