@@ -7,10 +7,10 @@
 //                    allocations per build once steady (the engine's frame between builds is not timed: each
 //                    build is timed on its own, in the thread's CPU time, so that other work on the machine
 //                    does not count)
-#include <benchmark/benchmark.h>
 #include <ctime>
 
 #include "bench/AllocCounter.h"
+#include "bench/BenchMain.h"
 #include "game/register.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderWorld.h"
@@ -74,7 +74,13 @@ static void BM_PacketBuild(benchmark::State& state) {
     state.counters["ui_vertices"] = static_cast<double>(world.packet().ui.vertices.size());
     state.counters["allocs_per_build"] =
         builds ? static_cast<double>(allocations) / static_cast<double>(builds) : 0.0;
+    expectWork(state, !world.packet().items.empty(), "the packet holds no draw item");
 }
-BENCHMARK(BM_PacketBuild)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
-BENCHMARK_MAIN();
+static void registerBenchmarks(const BenchRun& run) {
+    run.add("BM_PacketBuild", BM_PacketBuild)->Unit(benchmark::kMicrosecond)->UseManualTime();
+}
+
+int main(int argc, char** argv) {
+    return benchMain(argc, argv, registerBenchmarks);
+}
