@@ -24,6 +24,7 @@
 #include "platform/ui/Ui.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/window/WindowPresenter.h"
+#include "progress/Progress.h"
 
 // clang-format off
 // What the page shows while the main menu loads, and when the canvas offers no WebGL2.
@@ -63,9 +64,7 @@ static constexpr const char* settingsFolder = "/save";
 // The most pixels the 3D view is drawn with: about an 844 x 390 phone screen at a pixel ratio of 2. A denser
 // screen draws the 3D view at this size and scales it up; the widgets keep the full resolution.
 static constexpr long threeDPixelBudget = 1688L * 780;
-// The stored settings the browser app reads: the render quality (the desktop's key: 0 low, 1 high) and the
-// tilt steering's sensitivity in percent.
-static constexpr const char* qualityKey = "RenderQuality";
+// The tilt steering's sensitivity in percent, a stored setting of the browser app's own.
 static constexpr const char* tiltSensitivityKey = "TiltSensitivity";
 static constexpr int defaultTiltSensitivity = 100;
 // How long opening the browser's storage may take before the game starts without it.
@@ -100,10 +99,9 @@ bool WebApp::start() {
         pageNoWebGl2();
         return false;
     }
-    GlesRenderer& renderer = *engine_->service<WindowPresenter>().renderer();
-    renderer.setPixelBudget(threeDPixelBudget);
-    renderer.setQuality(engine_->store().getInt(qualityKey, 1) == 0 ? RenderQuality::Low
-                                                                    : RenderQuality::High);
+    engine_->service<WindowPresenter>().renderer()->setPixelBudget(threeDPixelBudget);
+    // The stored picture quality (the options screen's), which the window service applies every frame.
+    engine_->service<Device>().setLowQuality(engine_->store().getInt(ProgressKeys::optQuality, 1) == 0);
     if (!stored) {
         const std::string text = fmt::format(
             "no browser storage ({}): progress is kept only until the page closes", save_.problem());

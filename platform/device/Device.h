@@ -56,6 +56,14 @@ public:
     void setDesktop(bool on) { desktop_ = on; }
     bool desktop() const { return desktop_; }
 
+    // ---- Display preferences (the player's options; a window applies them as they change) ----
+    /** Low quality: no shadows, the 3D view drawn at a lower resolution. */
+    void setLowQuality(bool low) { lowQuality_ = low; }
+    bool lowQuality() const { return lowQuality_; }
+    /** Frames per second at most (30 saves a battery, else 60); 0: what the app was started with. */
+    void setFrameRate(int fps) { frameRate_ = fps == 30 ? 30 : fps == 0 ? 0 : 60; }
+    int frameRate() const { return frameRate_; }
+
     // ---- Screen ----
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
@@ -78,7 +86,6 @@ public:
     bool captureScreenshot(const std::string& fileName, int superSize = 1);
     /** Every accepted request so far, oldest first. */
     const std::vector<ScreenshotRequest>& screenshots() const { return screenshots_; }
-    const std::string& screenshotFolder() const { return screenshotFolder_; }
     void setScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
     /** Reads back the drawn frame at `width` x `height` into RGBA pixels, bottom row first. */
     using FrameReader = std::function<bool(int width, int height, std::vector<std::uint8_t>& rgba)>;
@@ -103,7 +110,6 @@ public:
     /** Every name captured so far, oldest first. */
     const std::vector<std::string>& captures() const { return captures_; }
     void setCaptureFolder(std::string folder) { captureFolder_ = std::move(folder); }
-    const std::string& captureFolder() const { return captureFolder_; }
 
     // ---- Web addresses ----
     /** Opens an http:// or https:// address in the system browser; any other address is refused (logged). */
@@ -149,6 +155,8 @@ private:
 
     bool windowed_ = false;
     bool desktop_ = false;
+    bool lowQuality_ = false;
+    int frameRate_ = 0;
     int width_ = 1280;
     int height_ = 720;
     ScreenInsets safeInsets_;

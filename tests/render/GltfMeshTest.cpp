@@ -211,3 +211,36 @@ TEST_F(GltfMeshTest, IndicesAndPositionsAreCheckedAsTheyAreRead) {
         EXPECT_TRUE(mesh.indices.empty()) << c.name << ": nothing half-read is handed on";
     }
 }
+
+TEST_F(GltfMeshTest, ABinaryFileThatTheParserThrowsOnIsRefused) {
+    // A .glb with a buffer of 0 bytes over its binary chunk, and an image with no bytes: the parser reads
+    // both with bounds-checked calls that throw.
+    const auto glb = [](std::string json) {
+        while (json.size() % 4)
+            json += ' ';
+        std::string out = "glTF";
+        const auto put32 = [&out](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+        put32(2);
+        put32(static_cast<std::uint32_t>(12 + 8 + json.size() + 8 + 4));
+        put32(static_cast<std::uint32_t>(json.size()));
+        out += "JSON" + json;
+        put32(4);
+        out += std::string("BIN\0", 4) + std::string(4, '\0');
+        return out;
+    };
+    const std::string cases[] = {
+        glb(R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 0}]})"),
+        glb(R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 4}], "bufferViews": [{"buffer": 0, "byteLength": 0}], "images": [{"bufferView": 0, "mimeType": "image/png"}]})"),
+    };
+    const ContentFolder content(dir.string());
+    for (const std::string& bytes : cases) {
+        std::ofstream(dir / "meshes/Throws.glb", std::ios::binary | std::ios::trunc) << bytes;
+        const ChildOutcome run = runInChild([&](std::string& report) {
+            MeshData mesh;
+            report = loadGltfMesh(content, "meshes/Throws.glb", mesh, report) ? "loaded" : report;
+            return 0;
+        });
+        EXPECT_TRUE(run.exitedWith(0)) << run.describe();
+        EXPECT_NE(run.report.find("meshes/Throws.glb"), std::string::npos) << run.report;
+    }
+}

@@ -194,7 +194,7 @@ std::vector<Recipe> recipes() {
          }},
         {"StickKnob", 128, 128,
          [](float x, float y) { return std::max(circle(x, y, 0.92f), -ring(x, y, 0.55f, 0.08f)); }},
-        {"EdgePointer", 64, 64, [](float x, float y) { return arrowHead(x, y, 0.0f, 1.0f, 0.9f, 0.55f); }},
+        {"EdgePointer", 64, 64, [](float x, float y) { return arrowHead(x, y, 0.0f, 1.0f, 0.9f, 0.9f); }},
     };
 }
 /** The application's icon, 256 x 256: a rounded tile of sky with a sun, the sea with a wave, and a beach. */
