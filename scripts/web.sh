@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The browser build: Shoreline compiled to WebAssembly with Debian's emscripten, into build/web/.
 #
-#   scripts/web.sh [build]        dependencies (once, cached), then build/web/index.html, .js, .wasm, .data
+#   scripts/web.sh [build]        dependencies (once, cached), then build/web/: the page, .js, .wasm, .data,
+#                                 the manifest, icons, service worker and the .br/.gz copies
 #   scripts/web.sh deps           only the dependencies, into build/web-deps/
-#   scripts/web.sh serve [PORT]   serves build/web/ on http://127.0.0.1:PORT/ (8080 unless given)
+#   scripts/web.sh serve [PORT]   serves build/web/ compressed on http://127.0.0.1:PORT/ (8080 unless given)
 #   scripts/web.sh test           builds, then runs the headless-browser test (tests/web/)
 #
 # The dependencies come from Debian only: Bullet, SQLite and SDL2 are compiled with emcc from
