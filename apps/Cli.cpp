@@ -37,7 +37,8 @@ commands:
   play [SCENE]           the game in a window, from scene 0 or the SCENE given (an index or a name)
   run SCRIPT...          run scenario scripts headless, one fresh engine per script (docs/scenarios.md);
                          stops at the first failed expectation with "file:line: expected ... got ..."
-  check                  validate every scene of the build list and the prefabs they use
+  check                  validate every scene of the build list and the prefabs they use, and lay out
+                         every screen a player can reach at six screen sizes (docs/screens.md)
   playtest [LEVEL...]    play levels (scene indices or names; all numbered levels when none) with an
                          autopilot, one line per level; exit code 1 when any is not cleared
   store list             print every stored key and its value

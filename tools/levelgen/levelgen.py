@@ -855,7 +855,9 @@ def level_scene(i, spec):
         {"prefab": "prefabs/hud/LevelHud.json", "overrides": {".": {"components": {"GamePlayControl": {
             "level_int": level_int(i), "LevelPrice": level_price(i), "timedLevel": timed,
             "levelTime": spec.get("time", level_time(i, spec)) if timed else 0,
-            "animatedMission": bool(opening)}}}}},
+            "animatedMission": bool(opening)}}},
+            # An untimed level shows its number where a timed one shows its countdown.
+            "Gameplay/LevelLabel": {"components": {"Text": {"text": "Level %d" % i}}}}},
         mission_hud(icons, i),
         obj("Manager", comps=[comp("GameManager"), comp("takeScreenShot")]),
         # The developer's test controls: a test clear of the level without driving it.
