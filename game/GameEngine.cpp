@@ -11,6 +11,7 @@ EngineOptions engineOptions(const GameEngineOptions& o) {
     e.storePath = o.storePath;
     e.seed = o.seed;
     e.consoleLog = o.consoleLog;
+    e.consoleLevel = o.consoleLevel;
     e.contentDir = o.contentDir;
     e.registerTypes = registerAllTypes;
     return e;

@@ -32,6 +32,8 @@ struct GameEngineOptions {
     std::optional<std::uint32_t> seed = 1u;
     /** Write log lines to the console as well as to the capture. */
     bool consoleLog = false;
+    /** The least level of a line that reaches the console (the player's game shows warnings and errors). */
+    LogLine::Level consoleLevel = LogLine::Level::Info;
     /** Folder of scenes, prefabs and other content. */
     std::string contentDir;
     /** How the local ad services decide when an ad is ready and how long it shows (AdServices.h). */

@@ -39,6 +39,8 @@ struct EngineOptions {
     std::optional<std::uint32_t> seed = 1u;
     /** Write log lines to the console as well as to the capture. */
     bool consoleLog = false;
+    /** The least level of the lines that go to the console (the player's game: warnings only). */
+    LogLine::Level consoleLevel = LogLine::Level::Info;
     /** Folder of scenes, prefabs and other content. */
     std::string contentDir;
     /** Registers the behaviour types the run knows (the engine's modules and the game's folders). */
@@ -52,6 +54,11 @@ public:
     Clock clock;
 
     StoredSettings& store() { return *store_; }
+    /**
+     * False while the player's progress is not being saved: the store file named in the options could not be
+     * opened (progress lives in memory for this run) or cannot be written at the moment.
+     */
+    bool savesProgress() const;
     const EngineOptions& options() const { return options_; }
     const std::string& contentDir() const { return options_.contentDir; }
     /** The one reader of the content (scenes, prefabs, settings, sprites, sounds, meshes, fonts). */
@@ -85,6 +92,7 @@ private:
     std::unique_ptr<StoredSettings> store_;
     std::unique_ptr<ContentReader> content_;
     std::string storeError_;
+    bool storeInMemoryOnly_ = false; // the store file could not be opened at all
 
     /** In frame-phase order (EngineService::order), then in the order they were made. */
     std::vector<std::unique_ptr<EngineService>> services_;

@@ -1,13 +1,14 @@
-// FontAtlas: the texture of one baked font (FontFace, platform/ui): its coverage bitmap uploaded as one
-// mip-mapped channel, read by the widget shader as the alpha of white. The face keeps the glyph metrics and
-// the layout (TextLayout); this keeps only the GL side.
+// FontAtlas: the texture of a bitmap that the frame packet names (TextureSource::Kind::Bitmap), such as a
+// font's coverage (FontFace, baked in the widget layer): one or four channels uploaded with their mip levels;
+// a one-channel bitmap is read by the widget shader as the alpha of white. The bitmap's metrics and the text
+// layout stay in the widget layer; this keeps only the GL side.
 //
 //     FontAtlas atlas;
-//     atlas.upload(engine.service<FontLibrary>().face(""));   // again only when the face is baked again
+//     atlas.upload(world.textures()[id]);        // again only when the bitmap's generation changes
 //     glBindTexture(GL_TEXTURE_2D, atlas.texture());
 #pragma once
 
-class FontFace;
+struct TextureSource;
 
 class FontAtlas {
 public:
@@ -16,12 +17,11 @@ public:
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    /** Uploads `face`'s bitmap unless this atlas already holds that face at its current generation. */
-    void upload(const FontFace& face);
+    /** Uploads the bitmap unless this atlas holds its current generation already. */
+    void upload(const TextureSource& bitmap);
     unsigned texture() const { return texture_; }
 
 private:
     unsigned texture_ = 0;
-    const FontFace* face_ = nullptr;
     unsigned generation_ = 0;
 };

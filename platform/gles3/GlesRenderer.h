@@ -1,6 +1,16 @@
-// GlesRenderer: draws a frame of the engine's scene data with OpenGL ES 3.0: the 3D view of the first
-// enabled camera (every visible MeshRenderer and SkinnedMeshRenderer, lit by the scene's Light and Sky,
-// with a sky behind and one shadow map from the sun), then the widgets of every canvas above it.
+// GlesRenderer: draws the render world's frame packet (FramePacket) with OpenGL ES 3.0. It never walks the
+// scene: each frame it asks the render world for the packet, turns the packet's mesh and texture ids into
+// GPU resources the first time it sees them, uploads the frame's instances, particles and widget list, and
+// draws the passes:
+//
+//   1. the sun's shadow map (high quality only): the opaque shadow casters, in and near the view;
+//   2. each view that shows (cameras by depth): opaque items front to back, then the sky behind them (only
+//      where nothing was drawn), then see-through items and particle batches back to front;
+//   3. at low quality the 3D view is drawn at `lowResolutionScale` and scaled up (each pixel doubled); then
+//   the widgets at full
+//      resolution. A pixel budget (0: none) caps the 3D view the same way on a dense screen (a phone's
+//      browser at a high pixel ratio): the view keeps the screen's shape within that many pixels, and low
+//      quality scales it down further from there.
 //
 //     GlesRenderer renderer(engine);               // a GLES 3 context must be current
 //     std::string why;
@@ -10,69 +20,49 @@
 //     std::vector<std::uint8_t> rgba;
 //     renderer.readPixels(1280, 720, rgba);        // the same frame drawn offscreen, bottom row first
 //
-// One list of draw items is built per frame and sorted by a packed key (opaque before see-through, then
-// material draw order, shader, texture and mesh, then depth: opaque near to far, see-through far to near).
-// Consecutive items that share shader, texture and mesh become one instanced draw, with each item's
-// placement and colour in a per-instance buffer, so a level of a thousand boxes in a few materials costs a
-// handful of draw calls. Renderers whose bounding sphere lies outside the camera's frustum are skipped,
-// except in the shadow map while the sun's frustum holds them (their shadow may fall into view).
-//
-// Low quality turns the shadow map off and draws the 3D view at `lowResolutionScale` of the screen,
-// scaled up to it before the widgets are drawn at full resolution.
-//
-// Meshes: the primitives (box, sphere, cylinder, plane; a plane with the "sea" shader is a fine grid so
-// that its waves show), heightfields (the samples of a TerrainCollider on the same object, or the grey PNG
-// `heightfields/NAME.png` named by meshName, spread over the renderer's size), and named meshes, glTF 2.0
-// files `meshes/NAME.glb` or `meshes/NAME.gltf` read through the content reader. A named mesh that cannot
-// be read is logged once and drawn as a box. Skinned renderers draw their mesh rigidly at their object.
-//
-// Without a camera the view is taken from a default eye 6 m up at the origin looking along +Z; without a
-// Light the sun stands high behind that eye.
+// Consecutive items of the sorted packet that share shader, texture and mesh become one instanced draw, so
+// a level of a thousand boxes in a few materials costs a handful of draw calls. Named meshes (glTF files
+// read through the content reader) are read on first sight and their bounds told to the render world; one
+// that cannot be read is logged once and drawn as a box. Height fields are built from the samples the
+// packet's mesh table holds; the GPU copy of a height field goes when its renderer leaves the world.
 #pragma once
 
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/gles3/FontAtlas.h"
 #include "platform/gles3/GlProgram.h"
-#include "platform/render/Material.h"
-#include "platform/render/Sky.h"
+#include "platform/gles3/UiPainter.h"
+#include "platform/render/FramePacket.h"
 
 class Engine;
-class MeshRenderer;
-class Renderer;
-class Scene;
-class SkinnedMeshRenderer;
-class Camera;
-class Light;
+class RenderWorld;
 class TextureCache;
-class UiPainter;
 struct MeshData;
 
 enum class RenderQuality { Low, High };
 
 struct RenderStats {
-    int drawCalls = 0;  // every draw call of the frame (sky, shadow, 3D, widgets)
-    int sceneDraws = 0; // of the 3D view alone
+    int drawCalls = 0;  // every draw call of the frame (sky, shadow, 3D, particles, widgets)
+    int sceneDraws = 0; // of the 3D views alone
     int shadowDraws = 0;
+    int particleDraws = 0;
     int uiDraws = 0;
-    int items = 0;  // renderers drawn
-    int culled = 0; // renderers outside the frustum
+    int items = 0;  // renderers and particle batches drawn
+    int culled = 0; // renderers outside the views
 };
 
-class GlesRenderer {
+class GlesRenderer : private TextureResolver {
 public:
-    static constexpr float lowResolutionScale = 0.6f;
+    static constexpr float lowResolutionScale = 0.5f;
     static constexpr int shadowMapSize = 1024;
 
     explicit GlesRenderer(Engine& engine);
-    ~GlesRenderer();
+    ~GlesRenderer() override;
     GlesRenderer(const GlesRenderer&) = delete;
     GlesRenderer& operator=(const GlesRenderer&) = delete;
 
@@ -80,6 +70,10 @@ public:
     bool init(std::string& error);
     void setQuality(RenderQuality quality) { quality_ = quality; }
     RenderQuality quality() const { return quality_; }
+    void setPixelBudget(long pixels) { pixelBudget_ = pixels; }
+    long pixelBudget() const { return pixelBudget_; }
+    /** The size the 3D view is drawn at for a screen of `viewport` pixels (quality and budget applied). */
+    glm::ivec2 sceneSizeFor(glm::ivec2 viewport) const;
 
     /** Draws the frame into framebuffer `target` (0: the window) of `viewport` pixels. */
     void drawFrame(glm::ivec2 viewport, unsigned target = 0);
@@ -87,81 +81,80 @@ public:
     bool readPixels(int width, int height, std::vector<std::uint8_t>& rgba);
     const RenderStats& stats() const { return stats_; }
 
-    /** The view and projection of the frame last drawn (for tests that find where an object shows). */
+    /** The view and projection of the top view last drawn (for tests that find where an object shows). */
     const glm::mat4& viewProj() const { return viewProj_; }
 
 private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
-        glm::vec3 centre{0.0f};
-        float radius = 0.0f;
+        std::uint32_t version = 0;
+        bool made = false;
     };
-    struct Instance {
-        glm::mat4 model;
-        glm::vec4 colour;
-    };
-    struct Item {
-        std::uint64_t key;
-        std::uint32_t instance;
-        std::uint16_t mesh;
-        std::uint8_t shader;
-        bool castShadows;
-        unsigned texture;
+    struct GpuTexture {
+        unsigned id = 0;
+        std::unique_ptr<FontAtlas> bitmap;
     };
     struct Target {
         unsigned fbo = 0, colour = 0, depth = 0;
+        bool textured = false; // the colour is a texture (to be drawn scaled), not a renderbuffer
         glm::ivec2 size{0, 0};
     };
-    enum Shader : std::uint8_t { Lit, Sea, Unlit, ShaderCount };
-    enum FixedMesh : std::uint16_t { BoxMesh, SphereMesh, CylinderMesh, PlaneMesh, SeaMesh, FixedMeshCount };
+    /** The programs, each compiled on its first use (the lit one and the sky's at init). */
+    enum ProgramId {
+        LitProgram,
+        SeaProgram,
+        UnlitProgram,
+        ShadowProgram,
+        SkyProgram,
+        ParticleProgram,
+        UpscaleProgram,
+        ProgramCount
+    };
+    /** The program, compiled now if it is not yet; nullptr (logged once) when it does not build. */
+    GlProgram* program(ProgramId id);
 
-    int upload(const MeshData& data);
-    int meshFor(const MeshRenderer& r, bool sea);
-    int namedMesh(const std::string& name);
-    int heightfieldMesh(const MeshRenderer& r);
-    void forgetSceneMeshes();
-    void collect(const glm::vec3& eye, const glm::vec3& forward, float farClip);
-    void addItem(const Renderer& r, int mesh, const glm::mat4& model, const glm::vec3& eye,
-                 const glm::vec3& forward, float farClip);
-    void drawRuns(bool shadowPass, bool transparent, GlProgram* programs);
+    GpuMesh upload(const MeshData& data);
+    void freeMesh(GpuMesh& m);
+    /** The GPU mesh of a packet's mesh id, made on first sight. */
+    const GpuMesh& gpuMesh(MeshId id);
+    unsigned glTexture(TextureId id) override;
+    void syncMeshes();
+    void uploadFrame(const FramePacket& frame);
+    void shadowPass(const FramePacket& frame);
+    void viewPass(const FramePacket& frame, const FrameView& view, glm::ivec2 sceneSize, bool first);
+    void opaquePass(const FramePacket& frame);
+    void skyPass(const FramePacket& frame, const FrameView& view);
+    void transparentPass(const FramePacket& frame, const FrameView& view);
+    void setSceneUniforms(const FramePacket& frame, const FrameView& view);
+    void drawMeshRun(const FramePacket& frame, std::size_t from, std::size_t to, bool shadowPass);
+    void drawParticles(const FramePacket& frame, const DrawItem& item);
     void bindInstances(const GpuMesh& mesh, std::uint32_t first);
-    bool ensureTarget(Target& t, glm::ivec2 size);
+    bool ensureTarget(Target& t, glm::ivec2 size, bool textured = false);
+    /** Draws the low-resolution 3D view over the whole of `target` (one textured triangle). */
+    void upscalePass(unsigned target, glm::ivec2 viewport);
     void freeTarget(Target& t);
 
     Engine& engine_;
+    RenderWorld* world_ = nullptr;
     RenderQuality quality_ = RenderQuality::High;
+    long pixelBudget_ = 0;
     std::unique_ptr<TextureCache> textures_;
-    std::unique_ptr<UiPainter> ui_;
-    GlProgram scene_[ShaderCount];
-    GlProgram shadow_;
-    GlProgram sky_;
+    UiPainter ui_;
+    GlProgram programs_[ProgramCount];
+    bool programTried_[ProgramCount] = {};
+    bool programBuilt_[ProgramCount] = {};
     unsigned emptyVao_ = 0;
     unsigned instanceBuffer_ = 0;
     std::size_t instanceBytes_ = 0;
+    unsigned particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
+    std::size_t particleBytes_ = 0, particleQuads_ = 0;
     unsigned shadowFbo_ = 0, shadowMap_ = 0;
     Target lowTarget_, captureTarget_;
 
-    std::vector<GpuMesh> meshes_;
-    std::map<std::string, int, std::less<>> named_;
-    std::map<const void*, int> heightfields_;
-    const Scene* lastScene_ = nullptr;
-    Material defaultMaterial_;
-    Sky defaultSky_; // the air of a scene without a Sky
-
-    std::vector<MeshRenderer*> renderers_;
-    std::vector<SkinnedMeshRenderer*> skinned_;
-    std::vector<Camera*> cameras_;
-    std::vector<Light*> lights_;
-    std::vector<Sky*> skies_;
-    std::vector<Item> items_;
-    std::vector<Instance> instances_;
-    std::vector<Instance> sortedInstances_;
-    std::size_t opaqueCount_ = 0;     // opaque items, those only in the shadow map included
-    std::size_t viewOpaqueCount_ = 0; // opaque items in view
-    bool shadowsOn_ = false;
-    glm::vec4 frustum_[6];
-    glm::vec4 lightFrustum_[6];
+    std::vector<GpuMesh> meshes_;         // by MeshId
+    std::vector<GpuTexture> gpuTextures_; // by TextureId
+    std::vector<std::uint32_t> quadIndices_;
     glm::mat4 viewProj_{1.0f};
     RenderStats stats_;
 };

@@ -141,6 +141,19 @@ MeshData makePlane(int cells) {
     return m;
 }
 
+MeshData makeQuad() {
+    MeshData m;
+    for (int k = 0; k < 4; ++k) {
+        MeshVertex v;
+        v.uv = {static_cast<float>(k == 2 || k == 3), static_cast<float>(k == 1 || k == 2)};
+        v.position = {v.uv.x - 0.5f, v.uv.y - 0.5f, 0.0f};
+        v.normal = {0.0f, 0.0f, 1.0f};
+        m.vertices.push_back(v);
+    }
+    m.indices = {0, 1, 2, 0, 2, 3};
+    return m;
+}
+
 MeshData makeHeightfield(const std::vector<float>& heights, int columns, int rows, glm::vec3 size) {
     MeshData m;
     if (columns < 2 || rows < 2 || heights.size() < static_cast<std::size_t>(columns) * rows) return m;

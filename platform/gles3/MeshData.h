@@ -40,6 +40,8 @@ MeshData makeSphere(int segments = 24, int rings = 12);
 MeshData makeCylinder(int segments = 24);
 /** A square of side 1 in the XZ plane facing up, split into `cells` x `cells` squares. */
 MeshData makePlane(int cells = 1);
+/** A square of side 1 in the XY plane around the origin, facing +Z (a sprite standing in the world). */
+MeshData makeQuad();
 /**
  * A grid of `columns` x `rows` samples (each a fraction 0..1 of size.y) from the origin along +X and +Z over
  * size.x and size.z, with smooth normals. Fewer than 2 x 2 samples make an empty mesh.

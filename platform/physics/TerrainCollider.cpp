@@ -4,12 +4,12 @@
 #include "platform/core/Describer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/heightfield/HeightGrid.h"
 #include "platform/physics/BulletConvert.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <algorithm>
 #include <fmt/format.h>
-#include <stb_image.h>
 
 TerrainCollider::TerrainCollider() = default;
 TerrainCollider::~TerrainCollider() {
@@ -40,45 +40,26 @@ bool TerrainCollider::loadGrid(std::vector<float>& out, int& cols, int& rows) {
                         object().path(), heightsFile));
         return false;
     }
-    const ContentReader& content = engine().content();
-    std::string bytes, error;
-    if (!content.readText(heightsFile, bytes, error)) {
+    HeightGrid grid;
+    std::string error;
+    if (!readHeightGrid(engine().content(), heightsFile, columns, grid, error)) {
         logWarning(fmt::format("{}: TerrainCollider cannot read {}", object().path(), error));
         return false;
     }
-    const bool raw = heightsFile.size() > 4 && heightsFile.compare(heightsFile.size() - 4, 4, ".r16") == 0;
-    if (raw) {
-        // Little-endian 16-bit samples, row after row, `columns` to a row.
-        const std::size_t samples = bytes.size() / 2;
-        if (columns < 1 || bytes.size() % 2 != 0 || samples % static_cast<std::size_t>(columns) != 0) {
-            logWarning(fmt::format("{}: TerrainCollider cannot read {}: {} bytes are not whole rows of {} "
-                                   "16-bit samples",
-                                   object().path(), content.displayName(heightsFile), bytes.size(), columns));
-            return false;
-        }
-        out.resize(samples);
-        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-        for (std::size_t i = 0; i < samples; ++i)
-            out[i] = static_cast<float>(b[2 * i] | (b[2 * i + 1] << 8)) / 65535.0f;
-        cols = columns;
-        rows = static_cast<int>(samples / static_cast<std::size_t>(columns));
-        return true;
-    }
-    int w = 0, h = 0, channels = 0;
-    stbi_us* pixels = stbi_load_16_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                               static_cast<int>(bytes.size()), &w, &h, &channels, 1);
-    if (!pixels) {
-        logWarning(fmt::format("{}: TerrainCollider cannot read {}: {}", object().path(),
-                               content.displayName(heightsFile), stbi_failure_reason()));
-        return false;
-    }
-    out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<float>(pixels[i]) / 65535.0f;
-    stbi_image_free(pixels);
-    cols = w;
-    rows = h;
+    out = std::move(grid.samples);
+    cols = grid.columns;
+    rows = grid.rows;
     return true;
+}
+
+HeightfieldSpec TerrainCollider::heightfieldSpec() const {
+    HeightfieldSpec spec;
+    spec.heights = heights;
+    spec.columns = columns;
+    spec.file = heightsFile;
+    spec.size = size;
+    spec.origin = center;
+    return spec;
 }
 
 std::unique_ptr<btCollisionShape> TerrainCollider::makeShape(const glm::vec3& scale, bool) {

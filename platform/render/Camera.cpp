@@ -8,6 +8,7 @@
 #include "platform/core/Describer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
+#include "platform/render/RenderWorld.h"
 
 // The cameras that are enabled on active objects, oldest first; one list per engine.
 struct EnabledCameras {
@@ -19,13 +20,17 @@ void Camera::describe(Describer& d) {
     d.field("nearClip", nearClip);
     d.field("farClip", farClip);
     d.field("isMain", isMain);
+    d.field("depth", depth);
+    d.field("viewport", viewport);
 }
 
 void Camera::onEnable() {
     engine().slots.get<EnabledCameras>().list.emplace_back(this);
+    engine().service<RenderWorld>().add(*this);
 }
 
 void Camera::onDisable() {
+    if (RenderWorld* world = engine().findService<RenderWorld>()) world->remove(*this);
     auto& list = engine().slots.get<EnabledCameras>().list;
     list.erase(
         std::remove_if(list.begin(), list.end(), [this](const Ref<Camera>& c) { return !c || c == this; }),

@@ -18,6 +18,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/core/Behaviour.h"
 
@@ -34,6 +35,10 @@ public:
     float farClip = 1000.0f;
     /** Marks the scene's main camera (see main()). */
     bool isMain = false;
+    /** Draw order among the enabled cameras: lower first, so a higher one shows on top. */
+    float depth = 0.0f;
+    /** The part of the screen it draws into, as fractions: x, y of the lower-left corner, width, height. */
+    glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
 
     void describe(Describer& d) override;
     void onEnable() override;

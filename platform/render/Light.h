@@ -18,4 +18,6 @@ public:
     bool shadows = true;
 
     void describe(Describer& d) override;
+    void onEnable() override;
+    void onDisable() override;
 };

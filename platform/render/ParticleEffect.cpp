@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/RenderWorld.h"
 
 void ParticleEffect::describe(Describer& d) {
     d.field("rate", rate);
@@ -58,7 +59,19 @@ void ParticleEffect::push(const Particle& p) {
     ++count_;
 }
 
+glm::vec3 ParticleEffect::directionOf(std::uint32_t spread) {
+    const float turn = static_cast<float>(spread & 0xFFFFu) / 65536.0f * 6.28318531f;
+    const float lean = static_cast<float>(spread >> 16) / 65536.0f * 0.5235988f; // up to 30 degrees
+    const float s = std::sin(lean);
+    return {s * std::cos(turn), std::cos(lean), s * std::sin(turn)};
+}
+
+void ParticleEffect::onEnable() {
+    engine().service<RenderWorld>().add(*this);
+}
+
 void ParticleEffect::onDisable() {
+    if (RenderWorld* world = engine().findService<RenderWorld>()) world->remove(*this);
     head_ = 0;
     count_ = 0;
     owed_ = 0.0;

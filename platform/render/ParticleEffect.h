@@ -10,7 +10,8 @@
 //
 // Headless nothing is drawn: the effect only keeps its particles' birth times and places, so that tests
 // and scripts can see it run (`particleCount()`). The windowed renderer draws each emitter's particles in
-// one batch, spreading their directions from each particle's `spread` number.
+// one batch (RenderWorld), camera-facing and soft-edged, spreading their directions from each particle's
+// `spread` number (directionOf).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,7 @@ public:
 
     void describe(Describer& d) override;
     void onFrame() override;
+    void onEnable() override;
     void onDisable() override;
 
     /** Particles alive now. */
@@ -52,6 +54,11 @@ public:
     std::uint64_t emittedCount() const { return emitted_; }
     /** The colour of a particle `age` seconds old. */
     glm::vec4 colourAt(float age) const;
+    /**
+     * The unit direction, in the emitter's own axes, a particle of `spread` leaves in: within a cone of 30
+     * degrees around the emitter's up axis (+Y), spread evenly around it.
+     */
+    static glm::vec3 directionOf(std::uint32_t spread);
 
 private:
     void push(const Particle& p);

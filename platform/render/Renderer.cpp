@@ -1,5 +1,8 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/Engine.h"
+#include "platform/render/RenderWorld.h"
+
 const MaterialHandle& Renderer::material() {
     if (material_ && !ownsMaterial_) {
         material_ = std::make_shared<Material>(*material_);
@@ -23,4 +26,12 @@ void Renderer::describe(Describer& d) {
     d.field("material", material_);
     d.field("castShadows", castShadows);
     d.field("receiveShadows", receiveShadows);
+}
+
+void Renderer::onEnable() {
+    engine().service<RenderWorld>().add(*this);
+}
+
+void Renderer::onDisable() {
+    if (RenderWorld* world = engine().findService<RenderWorld>()) world->remove(*this);
 }

@@ -33,15 +33,18 @@ public:
     const MaterialHandle& sharedMaterial() const { return material_; }
     /** Sets a shared asset; the next material() call copies it. */
     void setSharedMaterial(MaterialHandle m);
-    /** True once the renderer works on a material of its own. */
-    bool ownsMaterial() const { return ownsMaterial_; }
 
     /** Draws this frame: enabled, on an active object. */
     bool isVisible() const { return isActiveAndEnabled(); }
 
     void describe(Describer& d) override;
+    /** A renderer draws through the render world while enabled: it joins it here and leaves on disable. */
+    void onEnable() override;
+    void onDisable() override;
 
 private:
+    friend class RenderWorld;
     MaterialHandle material_;
     bool ownsMaterial_ = false;
+    int renderSlot_ = -1; // its place in the render world's list while registered
 };

@@ -21,4 +21,6 @@ public:
     float fogEnd = 1200.0f;
 
     void describe(Describer& d) override;
+    void onEnable() override;
+    void onDisable() override;
 };

@@ -1,4 +1,5 @@
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/DriveTap.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -292,6 +293,7 @@ void VehicleController::onPhysicsStep() {
     if (!ensureVehicle()) return;
     readState();
     applied_ = switchedOn_ ? summedInput() : VehicleInput{};
+    if (DriveTap& tap = DriveTap::of(engine()); tap.car) tap.car(*this, applied_);
     const float step = time().physicsStep();
     drive(applied_, step);
     vehicle_->updateVehicle(step);

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <stb_image.h>
+#include <unistd.h>
 
 namespace {
 struct Pixels {
@@ -259,6 +260,40 @@ TEST_F(DrawingTest, SunlitBoxCastsItsShadow) {
     EXPECT_GT(flat.g, bright.g - 0.1f) << "low quality has no shadows";
 }
 
+TEST_F(DrawingTest, APixelBudgetCapsTheThreeDViewButTheFrameStillFillsTheScreen) {
+    GlesRenderer& r = *screen->renderer();
+    struct Case {
+        long budget;
+        RenderQuality quality;
+        glm::ivec2 viewport, expected;
+    };
+    const Case cases[] = {
+        {0, RenderQuality::High, {2532, 1170}, {2532, 1170}},          // no budget: the full screen
+        {1688L * 780, RenderQuality::High, {844, 390}, {844, 390}},    // within it: untouched
+        {1688L * 780, RenderQuality::High, {1688, 780}, {1688, 780}},  // exactly on it
+        {1688L * 780, RenderQuality::High, {2532, 1170}, {1688, 780}}, // DPR 3 down to the DPR-2 size
+        {1688L * 780, RenderQuality::Low, {2532, 1170}, {1012, 468}},  // low quality lower still
+        {1688L * 780, RenderQuality::Low, {844, 390}, {506, 234}},     // low quality alone
+        {1, RenderQuality::High, {1280, 720}, {1, 1}},                 // never below one pixel
+    };
+    for (const Case& c : cases) {
+        r.setPixelBudget(c.budget);
+        r.setQuality(c.quality);
+        const glm::ivec2 got = r.sceneSizeFor(c.viewport);
+        EXPECT_LE(std::abs(got.x - c.expected.x), 1) << c.budget << " " << c.viewport.x << ": " << got.x;
+        EXPECT_LE(std::abs(got.y - c.expected.y), 1) << c.budget << " " << c.viewport.y << ": " << got.y;
+    }
+    // A quarter of the pixels: drawn at half size, scaled up over the whole screen, widgets sharp on top.
+    r.setQuality(RenderQuality::High);
+    r.setPixelBudget(1280L * 720 / 4);
+    run("load 0\nframe 3\n");
+    const Pixels p = shot("draw_main_menu_budget");
+    for (const glm::ivec2 at : {glm::ivec2(5, 715), glm::ivec2(1275, 715), glm::ivec2(640, 650)})
+        EXPECT_TRUE(bluish(p.at(at.x, at.y))) << "the sky reaches " << at.x << "," << at.y;
+    EXPECT_GT(glyphPixels(p, "/Canvas/MainScreen/Drive/Label"), 60) << "\"DRIVE\" at full resolution";
+    r.setPixelBudget(0);
+}
+
 TEST_F(DrawingTest, ShaderErrorsCarryTheDriversMessage) {
     GlProgram broken;
     std::string why;
@@ -370,7 +405,9 @@ TEST_F(DrawingTest, AThousandRenderersInFourMaterialsTakeAFewDrawCalls) {
 }
 
 TEST_F(DrawingTest, ScreenshotsAreRealPicturesAtTheirSize) {
-    const std::string folder = (std::filesystem::temp_directory_path() / "shoreline_shots").string();
+    // A folder of this process's own: other runs of the tests may be taking screenshots at the same time.
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("shoreline_shots_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder);
     Device& device = engine->service<Device>();
     device.setScreenshotFolder(folder);
@@ -390,7 +427,8 @@ TEST_F(DrawingTest, ScreenshotsAreRealPicturesAtTheirSize) {
 
 TEST(DrawingNamedMesh, GltfMeshesDrawWithTheirVertexColours) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "shoreline_named_mesh";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("shoreline_named_mesh-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "meshes");
     // A big green quad as two triangles, positions and colours inline as a data URI.
     const float data[] = {-5, -5, 0, 5, -5, 0, 5, 5, 0, -5, 5, 0, 0, 1,

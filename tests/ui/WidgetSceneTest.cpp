@@ -16,6 +16,7 @@
 #include "platform/ui/Ui.h"
 #include "tests/store/StoreTestFolder.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TestTouches.h"
 
 namespace {
 struct Counter : Behaviour {
@@ -90,10 +91,10 @@ TEST_F(WidgetSceneTest, SceneFileNamesSpritesAndBindsButtonClicks) {
                        error);
     ASSERT_TRUE(scene) << error;
     engine->replaceScene(std::move(scene));
-    Ui& ui = engine->service<Ui>();
-    ui.pointerDown({150, 120});
+    TestTouches fingers(*engine);
+    fingers.down({150, 120});
     engine->runFrame(1.0f / 60);
-    ui.pointerUp({150, 120});
+    fingers.up({150, 120});
     engine->runFrame(1.0f / 60);
 
     Counter& hub = *engine->findObject("/Hub")->get<Counter>();

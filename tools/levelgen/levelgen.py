@@ -4,6 +4,16 @@
     tools/levelgen/levelgen.py            writes everything into the repository's content/ folder (and the
                                           level table of docs/levels.md)
     tools/levelgen/levelgen.py --check    writes nothing; exit 1 when a committed file differs
+    tools/levelgen/levelgen.py --times [SHORELINE]
+                                          first plays every level with the playtest's autopilot (the
+                                          shoreline executable, build/release/shoreline unless given),
+                                          keeps each level's time in playtest_times.json, then writes
+                                          everything with the star times made from them
+
+Each level's star times come from the time the playtest's steady autopilot drive takes (TIMES, kept in
+playtest_times.json beside this file): run --times again whenever the vehicles' handling or a course
+changes, and commit what it writes; `shoreline check` fails while the autopilot would not earn the third
+star of a level.
 
 One table (LEVELS) holds each level's values and its mission; one map (PLACES) holds where things stand
 on the beach island. The generator refuses a level whose straight drive from one goal to the next runs
@@ -22,6 +32,7 @@ import sys
 import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+TIMES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "playtest_times.json")
 CONTENT = os.path.join(ROOT, "content")
 OUT = {}  # relative path -> bytes
 
@@ -637,6 +648,50 @@ def route_length(i, spec):
     return total
 
 
+def load_times():
+    """The autopilot's time of each level, in game seconds, as the last --times run measured it."""
+    if not os.path.exists(TIMES_FILE):
+        return {}
+    return {int(k): float(v) for k, v in json.load(open(TIMES_FILE)).items()}
+
+
+TIMES = load_times()
+
+
+def star_times(i):
+    """(two-star, three-star) times of level i in whole seconds: the third star for a drive as steady as
+    the autopilot's with a little room, the second for one half as long again; (0, 0) before any
+    --times run, which `shoreline check` refuses."""
+    t = TIMES.get(i)
+    if t is None:
+        return 0, 0
+    three = int(math.ceil(t * 1.15 + 2.0))
+    two = int(math.ceil(t * 1.6 + 5.0))
+    return two, three
+
+
+def measure_times(shoreline):
+    """Plays every level with the playtest and keeps each one's time; False when one is not cleared."""
+    import re
+    import subprocess
+    run = subprocess.run([shoreline, "playtest"], capture_output=True, text=True)
+    times = {}
+    for line in run.stdout.splitlines():
+        m = re.match(r"^Level(\d+)\s+cleared\s+([\d.]+) s", line)
+        if m:
+            times[int(m.group(1))] = float(m.group(2))
+    missing = [i for i in range(1, 43) if i not in times]
+    if run.returncode != 0 or missing:
+        print(run.stdout + run.stderr, file=sys.stderr)
+        print("levelgen: the playtest did not clear levels %s; the times stay as they were" % missing, file=sys.stderr)
+        return False
+    with open(TIMES_FILE, "w") as f:
+        f.write(json.dumps({str(i): times[i] for i in range(1, 43)}, indent=1) + "\n")
+    TIMES.clear()
+    TIMES.update(times)
+    return True
+
+
 def level_time(i, spec):
     """Room for a careful driver: about twice the time of a steady drive, whole ten seconds."""
     water = is_water(i)
@@ -855,16 +910,20 @@ def level_scene(i, spec):
         {"prefab": "prefabs/hud/LevelHud.json", "overrides": {".": {"components": {"GamePlayControl": {
             "level_int": level_int(i), "LevelPrice": level_price(i), "timedLevel": timed,
             "levelTime": spec.get("time", level_time(i, spec)) if timed else 0,
-            "animatedMission": bool(opening)}}},
+            "animatedMission": bool(opening)},
+            "LevelRecord": {"twoStarTime": star_times(i)[0], "threeStarTime": star_times(i)[1]}}},
             # An untimed level shows its number where a timed one shows its countdown.
             "Gameplay/LevelLabel": {"components": {"Text": {"text": "Level %d" % i}}}}},
         mission_hud(icons, i),
+        # The ghost of the player's best run of this level: see-through, renderers only.
+        obj("Ghost", comps=[comp("GhostRun", record="/LevelHud", setup="/Level/Player",
+                                 material={"colour": [0.6, 0.9, 1.0, 0.25], "renderQueue": 3000})]),
         obj("Manager", comps=[comp("GameManager"), comp("takeScreenShot")]),
         # The developer's test controls: a test clear of the level without driving it.
         obj("TestControls", comps=[comp("testmanager", Next_btn="/TestClear/NextBtn", Garage_btn="/TestClear/GarageBtn",
                                         Gameplay_menu="/LevelHud/Gameplay", Level_Clear_menu="/TestClear",
                                         level_int=level_int(i), LevelPrice=level_price(i))]),
-        obj("TestClear", active=False, children=[obj("NextBtn", active=False), obj("GarageBtn", active=False)]),
+        {"prefab": "prefabs/hud/TestClear.json", "active": False},
     ]
     return {"objects": [o for o in objects if o is not None]}
 
@@ -937,8 +996,8 @@ KIND_WORDS = {"chain": "checkpoint chain, then the final destination", "deliver"
 
 def level_table():
     """The table of levels for docs/levels.md, between its two markers."""
-    lines = ["| scene | page | vehicle | mission | goals | timed | levelTime | LevelPrice | opening, dressing |",
-             "|---|---|---|---|---|---|---|---|---|"]
+    lines = ["| scene | page | vehicle | mission | goals | timed | levelTime | LevelPrice | autopilot | stars 2, 3 | opening, dressing |",
+             "|---|---|---|---|---|---|---|---|---|---|---|"]
     for i in range(1, 43):
         spec = LEVELS[i]
         goals = []
@@ -949,10 +1008,12 @@ def level_table():
         extras = [w for w, on in (("valet opening", spec.get("opening")), ("rain", spec.get("rain")),
                                   ("fire and smoke", spec.get("fire"))) if on]
         extras += [k for k, _, _, _ in spec.get("props", [])]
-        lines.append("| %d | %d | %s | %s | %s | %s | %s | %d | %s |" % (
+        two, three = star_times(i)
+        lines.append("| %d | %d | %s | %s | %s | %s | %s | %d | %s | %s | %s |" % (
             i, page_of(i), MODELS[page_of(i)][1], KIND_WORDS[spec["kind"]], ", ".join(goals),
             "yes" if timed else "no", ("%d s" % spec.get("time", level_time(i, spec))) if timed else "",
-            level_price(i), ", ".join(extras)))
+            level_price(i), ("%.1f s" % TIMES[i]) if i in TIMES else "", "%d s, %d s" % (two, three),
+            ", ".join(extras)))
     return "\n".join(lines) + "\n"
 
 
@@ -970,7 +1031,14 @@ def docs_with_table():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
+    args = sys.argv[1:]
+    check = "--check" in args
+    if "--times" in args:
+        at = args.index("--times")
+        shoreline = args[at + 1] if at + 1 < len(args) and not args[at + 1].startswith("--") else \
+            os.path.join(ROOT, "build", "release", "shoreline")
+        if check or not measure_times(shoreline):
+            return 1
     world_prefab()
     mission_hud_prefab()
     vehicle_prefabs()
