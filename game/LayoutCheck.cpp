@@ -3,6 +3,7 @@
 #include "flow/GameMenuManager.h"
 #include "flow/GamePlayControl.h"
 #include "flow/Menu.h"
+#include "flow/OptionsPanel.h"
 #include "frontend/MenuManagerNew.h"
 #include "missions/TypeWriter.h"
 #include "platform/content/ContentReader.h"
@@ -435,6 +436,22 @@ std::vector<State> statesOf(Engine& engine) {
                           }});
         states.push_back({"loading", [h, screens] {
                               if (h) showOnly(screens(), h->Loading_Screne_UI);
+                          }});
+    }
+    // The options screen, reached from the pause panel and from the hub: over the pause panel in a level,
+    // over the main screen in the hub; every other state starts with it closed.
+    if (OptionsPanel* options = engine.findFirst<OptionsPanel>()) {
+        const Ref<OptionsPanel> o(options);
+        for (State& s : states)
+            s.enter = [o, then = s.enter] {
+                if (o) o->Close();
+                then();
+            };
+        const std::size_t under =
+            engine.findFirst<GamePlayControl>() ? 1 : 0; // the pause panel, or the main screen
+        states.push_back({"options", [o, then = states[under].enter] {
+                              then();
+                              if (o) o->Open();
                           }});
     }
     return states;
