@@ -268,7 +268,6 @@ struct Checker {
 
     /** The colour drawn at `p` by the images before draw item `upTo`, over a 3D view of colour `base`. */
     glm::vec3 behind(std::size_t upTo, glm::vec2 p, glm::vec3 base) {
-        const Ui& ui = engine.service<Ui>();
         glm::vec3 c = base;
         for (std::size_t k = 0; k < upTo; ++k) {
             const Drawn& d = screen.drawn[k];
@@ -294,7 +293,6 @@ struct Checker {
             const float a = std::clamp(texel.a * im.drawnAlpha(), 0.0f, 1.0f);
             c = glm::mix(c, glm::vec3(colour), a);
         }
-        (void)ui;
         return c;
     }
 
@@ -497,11 +495,6 @@ int checkLayoutNow(Engine& engine, const std::string& file, const std::string& s
                    std::vector<std::string>& problems) {
     SpriteCache sprites(engine.content());
     return check(engine, file, state, problems, sprites);
-}
-
-int checkSceneLayout(Engine& engine, const std::string& file, std::vector<std::string>& problems) {
-    SpriteCache sprites(engine.content());
-    return checkScene(engine, file, problems, sprites);
 }
 
 int checkBuildListLayout(Engine& engine, std::vector<std::string>& problems) {
