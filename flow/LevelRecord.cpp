@@ -25,6 +25,11 @@ void LevelRecord::onStart() {
     newBest = recorded = over_ = false;
 }
 
+bool LevelRecord::running() const {
+    if (recorded || over_ || !control_ || control_->levelIsClear || control_->gameIsOver) return false;
+    return !(control_->animatedMission && GamePlayControl::animPlaying(engine()));
+}
+
 void LevelRecord::onFrame() {
     if (recorded || over_ || !control_) return;
     // The controller has decided the run: the same moment its panels and rewards go by.

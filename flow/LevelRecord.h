@@ -32,6 +32,9 @@ public:
     bool newBest = false;
     bool recorded = false;
 
+    /** The run is on: its time is being counted (not yet cleared or over, no opening playing). */
+    bool running() const;
+
     void describe(Describer& d) override;
     void onStart() override;
     void onFrame() override;

@@ -15,7 +15,7 @@ public:
     std::vector<Ref<Image>> stars;
 
     static constexpr glm::vec4 earned{1.0f, 0.8f, 0.15f, 1.0f};
-    static constexpr glm::vec4 notEarned{0.25f, 0.25f, 0.3f, 0.55f};
+    static constexpr glm::vec4 notEarned{0.5f, 0.53f, 0.6f, 0.75f};
 
     void describe(Describer& d) override;
     /** `count` stars gold (0 to 3), the rest dim. */

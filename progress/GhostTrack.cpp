@@ -1,16 +1,22 @@
 #include "progress/GhostTrack.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fmt/format.h>
 
 namespace {
-constexpr char magic[4] = {'S', 'L', 'G', '1'};
+constexpr char magic[4] = {'S', 'L', 'G', '2'};
 constexpr float positionUnit = 0.01f;          // metres
 constexpr float rotationUnit = 1.0f / 8192.0f; // of a quaternion component
 constexpr int channels = 6;                    // x, y, z, and the rotation's x, y, z (w follows, >= 0)
+/** How far a pose may lie off the straight line between two key poses, per channel: 2 cm, and about a
+ * quarter of a degree. */
+constexpr double tolerance[channels] = {2.0, 2.0, 2.0, 16.0, 16.0, 16.0};
+/** Physics steps from one key pose to the next at most (a second at 50 steps a second). */
+constexpr std::size_t maxGap = 50;
 
 void putVarint(std::string& out, std::uint64_t v) {
     while (v >= 0x80) {
@@ -91,38 +97,41 @@ std::string GhostTrack::encode() const {
     putVarint(out, stepBits);
     const std::size_t count = std::min(poses.size(), maxPoses);
     putVarint(out, count);
-    std::int64_t last[channels] = {}, before[channels] = {};
-    std::uint64_t zeros = 0;
-    auto flush = [&] {
-        if (zeros == 0) return;
-        putVarint(out, 0);
-        putVarint(out, zeros);
-        zeros = 0;
-    };
-    for (std::size_t k = 0; k < count; ++k) {
-        std::int64_t q[channels];
-        quantisePose(poses[k], q);
-        for (int c = 0; c < channels; ++c) {
-            // Predicted from the two poses before (the same velocity), from one pose for the second.
-            const std::int64_t predicted = k >= 2 ? 2 * last[c] - before[c] : k == 1 ? last[c] : 0;
-            const std::int64_t miss = q[c] - predicted;
-            if (miss == 0) {
-                ++zeros;
-            } else {
-                flush();
-                putVarint(out, zigzag(miss)); // never 0: 0 starts a run of zeros
+    if (count == 0) return out;
+    std::vector<std::array<std::int64_t, channels>> q(count);
+    for (std::size_t k = 0; k < count; ++k)
+        quantisePose(poses[k], q[k].data());
+    // Key poses: from each key, the next is the farthest pose (a second at most) up to which every pose
+    // between lies within the tolerance of the straight line between the two.
+    auto fits = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from + 1; k < to; ++k) {
+            const double t = static_cast<double>(k - from) / static_cast<double>(to - from);
+            for (int c = 0; c < channels; ++c) {
+                const double line =
+                    static_cast<double>(q[from][c]) + t * static_cast<double>(q[to][c] - q[from][c]);
+                if (std::fabs(line - static_cast<double>(q[k][c])) > tolerance[c]) return false;
             }
-            before[c] = last[c];
-            last[c] = q[c];
         }
+        return true;
+    };
+    for (int c = 0; c < channels; ++c)
+        putVarint(out, zigzag(q[0][c]));
+    std::size_t key = 0;
+    while (key + 1 < count) {
+        std::size_t next = key + 1;
+        while (next + 1 < count && next + 1 - key <= maxGap && fits(key, next + 1))
+            ++next;
+        putVarint(out, next - key);
+        for (int c = 0; c < channels; ++c)
+            putVarint(out, zigzag(q[next][c] - q[key][c]));
+        key = next;
     }
-    flush();
     return out;
 }
 
 bool GhostTrack::decode(const std::string& bytes, GhostTrack& out, std::string& error) {
     if (bytes.size() < sizeof magic || std::memcmp(bytes.data(), magic, sizeof magic) != 0) {
-        error = "not a ghost (no SLG1 mark)";
+        error = "not a ghost (no SLG2 mark)";
         return false;
     }
     std::size_t at = sizeof magic;
@@ -143,44 +152,67 @@ bool GhostTrack::decode(const std::string& bytes, GhostTrack& out, std::string& 
         return false;
     }
     t.poses.reserve(static_cast<std::size_t>(count));
-    std::int64_t last[channels] = {}, before[channels] = {};
-    std::uint64_t zeros = 0;
-    for (std::uint64_t k = 0; k < count; ++k) {
-        std::int64_t q[channels];
+    std::int64_t last[channels] = {};
+    // A pose more than 100 km out, or a rotation component above 1, is not a drive on the island.
+    auto inWorld = [](const std::int64_t q[channels]) {
         for (int c = 0; c < channels; ++c) {
-            std::int64_t miss = 0;
-            if (zeros > 0) {
-                --zeros;
-            } else {
-                std::uint64_t v = 0;
-                if (!getVarint(bytes, at, v)) {
-                    error = "a ghost cut short";
-                    return false;
-                }
-                if (v == 0) {
-                    if (!getVarint(bytes, at, zeros) || zeros == 0) {
-                        error = "a ghost cut short";
-                        return false;
-                    }
-                    --zeros;
-                } else {
-                    miss = unzigzag(v);
-                }
-            }
-            const std::int64_t predicted = k >= 2 ? 2 * last[c] - before[c] : k == 1 ? last[c] : 0;
-            q[c] = predicted + miss;
-            // A pose more than 100 km out, or a rotation component above 1, is not a drive on the island.
             const std::int64_t limit = c < 3 ? 10000000 : 8192;
-            if (q[c] > limit || q[c] < -limit) {
-                error = "a ghost whose poses leave the world";
+            if (q[c] > limit || q[c] < -limit) return false;
+        }
+        return true;
+    };
+    auto read = [&](std::int64_t& v) {
+        std::uint64_t u = 0;
+        if (!getVarint(bytes, at, u)) return false;
+        v = unzigzag(u);
+        return true;
+    };
+    if (count > 0) {
+        for (int c = 0; c < channels; ++c)
+            if (!read(last[c])) {
+                error = "a ghost cut short";
                 return false;
             }
-            before[c] = last[c];
-            last[c] = q[c];
+        if (!inWorld(last)) {
+            error = "a ghost whose poses leave the world";
+            return false;
         }
-        t.poses.push_back(poseOf(q));
+        t.poses.push_back(poseOf(last));
     }
-    if (zeros != 0 || at != bytes.size()) {
+    while (t.poses.size() < count) {
+        std::uint64_t gap = 0;
+        std::int64_t next[channels];
+        if (!getVarint(bytes, at, gap)) {
+            error = "a ghost cut short";
+            return false;
+        }
+        if (gap == 0 || gap > maxGap || gap > count - t.poses.size()) {
+            error = "a ghost whose poses do not add up";
+            return false;
+        }
+        for (int c = 0; c < channels; ++c) {
+            std::int64_t d = 0;
+            if (!read(d) || d > 20000000 || d < -20000000) {
+                error = "a ghost cut short";
+                return false;
+            }
+            next[c] = last[c] + d;
+        }
+        if (!inWorld(next)) {
+            error = "a ghost whose poses leave the world";
+            return false;
+        }
+        for (std::uint64_t k = 1; k <= gap; ++k) {
+            std::int64_t q[channels];
+            for (int c = 0; c < channels; ++c)
+                q[c] = last[c] + static_cast<std::int64_t>(
+                                     std::llround(static_cast<double>(next[c] - last[c]) *
+                                                  static_cast<double>(k) / static_cast<double>(gap)));
+            t.poses.push_back(poseOf(q));
+        }
+        std::copy(next, next + channels, last);
+    }
+    if (at != bytes.size()) {
         error = "a ghost with bytes left over";
         return false;
     }

@@ -1,9 +1,11 @@
 // GhostTrack: the course of the player's vehicle in one run, a pose per physics step, and its compact form.
 //
-// Positions are kept to the centimetre and rotations to about a twentieth of a degree. The compact form
-// predicts each pose from the two before it (the vehicle keeps its speed) and stores only how far the
-// prediction missed, as variable-length numbers with runs of zeros counted; a half-minute drive at 50 steps
-// a second takes a few kilobytes.
+// Positions are kept to the centimetre and rotations to about a fiftieth of a degree. The compact form keeps
+// key poses only: from each key the next is the farthest pose, a second away at most, up to which every
+// pose between lies within 2 cm and about a quarter of a degree of the straight line between the two
+// (where the vehicle keeps its course and speed the keys are far apart); a key is stored as the steps since
+// the last key and its difference from it, in variable-length numbers. Decoding puts every step's pose
+// back on those lines. A half-minute drive takes a few kilobytes.
 //
 //     GhostTrack track;
 //     track.step = 0.02f;

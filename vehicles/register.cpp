@@ -1,5 +1,6 @@
 #include "vehicles/register.h"
 
+#include "vehicles/GhostRun.h"
 #include "vehicles/JetSki.h"
 #include "vehicles/JoyStick.h"
 #include "vehicles/Obscured.h"
@@ -10,6 +11,7 @@
 
 void registerVehicles(Registry& r) {
     r.add<PlayerControl>("PlayerControl");
+    r.add<GhostRun>("GhostRun");
     r.add<JetSki>("JetSki");
     r.add<JoyStick>("JoyStick");
     r.add<WheelTriggers>("WheelTriggers");

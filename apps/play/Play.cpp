@@ -13,6 +13,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/content/ContentReader.h"
+#include "platform/content/ImageLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/openal/OpenAlAudioBackend.h"
@@ -58,6 +59,10 @@ static void showIcon(Engine& engine) {
     std::string bytes, error;
     if (!engine.content().readText(file, bytes, error)) {
         engine.log.warning("no window icon: " + error);
+        return;
+    }
+    if (!checkImageHeader(bytes, error)) {
+        engine.log.warning("no window icon: " + engine.content().displayName(file) + ": " + error);
         return;
     }
     int w = 0, h = 0, channels = 0;

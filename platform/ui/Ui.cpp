@@ -30,6 +30,11 @@ Ui::~Ui() {
     if (RenderWorld* world = engine().findService<RenderWorld>()) world->setOverlayPainter(nullptr);
 }
 
+void Ui::endOfFrame() {
+    saveNotice_.update();
+    layoutNow();
+}
+
 glm::vec2 Ui::screenSize() const {
     const Device& device = engine().service<Device>();
     return {static_cast<float>(device.screenWidth()), static_cast<float>(device.screenHeight())};

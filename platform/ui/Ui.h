@@ -40,6 +40,7 @@
 #include "platform/core/Ref.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/SaveNotice.h"
 
 class Camera;
 class Canvas;
@@ -133,8 +134,13 @@ public:
 
     // ---- EngineService ----
     void input() override;
-    /** Lays out again after the frame's behaviours and animators, so that what is drawn is current. */
-    void endOfFrame() override { layoutNow(); }
+    /**
+     * Lays out again after the frame's behaviours and animators, so that what is drawn is current; the save
+     * notice shows first while the player's progress cannot be saved.
+     */
+    void endOfFrame() override;
+    void sceneStarted(Scene&) override { saveNotice_.sceneStarted(); }
+    const SaveNotice& saveNotice() const { return saveNotice_; }
 
 private:
     struct Pointer {
@@ -187,4 +193,5 @@ private:
     bool mouseDown_ = false;
     glm::vec2 mouseAt_{0.0f};
     std::unique_ptr<FocusNavigator> focus_;
+    SaveNotice saveNotice_{engine()};
 };

@@ -54,6 +54,7 @@ TEST(CliTest, MalformedCommandLinesTouchNoFile) {
         {{"--store", "@", "store", "export"}},
         {{"--store", "@", "store", "import", "a.json", "b.json"}},
         {{"--store", "@", "replay"}},
+        {{"--store", "@", "--record", "x.replay", "run", "a.scn", "b.scn"}},
     };
     for (const Case& c : cases) {
         StoreTestFolder folder;

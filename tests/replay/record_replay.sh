@@ -3,9 +3,11 @@
 # the fire truck, a run of pickups) are recorded as their inputs and replayed headless: each replay must
 # end where its run ended, with the same hash of its trace. A recording of another version, and one whose
 # inputs were changed, must be refused.
-# Usage: record_replay.sh SHORELINE
+# A script's run, recorded from its first load, replays the same way.
+# Usage: record_replay.sh SHORELINE SCENARIO
 set -euo pipefail
 shoreline=$1
+scenario=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$shoreline" --record "$work" playtest 1 3 8 13 21 25 34 39 40 >"$work/playtest.txt"
@@ -33,4 +35,8 @@ if "$shoreline" replay "$work/changed.replay" >"$work/out.txt" 2>&1; then
   exit 1
 fi
 grep -q 'did not play the same as it was recorded' "$work/out.txt"
-echo "replays of 9 levels match their recordings"
+"$shoreline" --record "$work/script.replay" run "$scenario" >"$work/out.txt"
+grep -q 'recorded .* frames into' "$work/out.txt"
+"$shoreline" replay "$work/script.replay" >"$work/out.txt"
+grep -q ': the same as the recording$' "$work/out.txt"
+echo "replays of 9 levels and a script match their recordings"
