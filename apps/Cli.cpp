@@ -73,7 +73,7 @@ options:
   --fullscreen           play: fill the screen
   --quality low|high     play: low turns shadows off and draws the 3D view at a lower resolution; kept as
                          a stored setting
-  --fps 30|60            play: frames per second at most (default 60)
+  --fps 30|60            play: frames per second at most (default 60); kept as a stored setting
   --frames N             play: stop after N frames (default: run until the window is closed)
   --script FILE          play: run the scenario script FILE on the game in its window, then stop
   --dev                  play: the developer's test keys answer (C clears a level, R and T freeze and

@@ -24,7 +24,8 @@ struct PlayOptions {
     bool fullscreen = false;
     /** "low" or "high"; empty: the stored setting (high unless changed). */
     std::string quality;
-    int fps = 60;
+    /** 30 or 60; 0: the stored setting (60 unless changed). */
+    int fps = 0;
     /** Stop after this many frames (0: run until closed). */
     std::int64_t frames = 0;
     /** The scene to start at: an index or a name of the build list; empty: scene 0. */

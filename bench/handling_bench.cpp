@@ -16,10 +16,9 @@
 //
 //   handling_bench                 the figures, one benchmark per model
 //   handling_bench --smoke         each model for one second of throttle: fails when one does not move
+//                                  (ctest runs it under the label "bench")
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -28,6 +27,8 @@
 
 #include <benchmark/benchmark.h>
 #include <glm/geometric.hpp>
+
+#include "BenchMain.h"
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/TerrainCollider.h"
@@ -269,39 +270,39 @@ void BM_Handling(benchmark::State& state, const std::string& model) {
     state.counters["circle_m"] = f.circle;
     state.counters["grip_g"] = f.grip;
     state.counters["drift_m"] = f.drift;
+    expectWork(state, f.top > 5.0f, "the vehicle did not move under full throttle");
 }
 
-/** One second of full throttle for every model; a model that does not move is a failure. */
-int smoke() {
-    int failed = 0;
-    for (const std::string& model : modelPrefabs()) {
+/** The short mode: one second of full throttle; a model that does not move has not done the work. */
+void BM_HandlingShort(benchmark::State& state, const std::string& model) {
+    float moved = 0.0f;
+    for (auto _ : state) {
         Run r(model, Run::Ground::FlatSand);
         r.seconds(0.5f);
         const glm::vec3 start = r.where();
         r.controls(1, 0);
         r.seconds(1.0f);
-        const float moved = horizontal(r.where(), start);
-        const bool ok = moved > 1.0f;
-        std::printf("%-24s %s: %.2f m in 1 s of throttle\n", model.c_str(), ok ? "moves" : "DOES NOT MOVE",
-                    moved);
-        failed += ok ? 0 : 1;
+        moved = horizontal(r.where(), start);
     }
-    return failed == 0 ? 0 : 1;
+    state.counters["moved_m"] = moved;
+    expectWork(state, moved > 1.0f, "the vehicle did not move under full throttle");
+}
+
+void registerBenchmarks(const BenchRun& run) {
+    for (const std::string& model : modelPrefabs()) {
+        if (run.smoke)
+            run.add("BM_Handling/" + model, [model](benchmark::State& s) { BM_HandlingShort(s, model); })
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        else
+            run.add("BM_Handling/" + model, [model](benchmark::State& s) { BM_Handling(s, model); })
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--smoke") == 0) return smoke();
-    for (const std::string& model : modelPrefabs())
-        benchmark::RegisterBenchmark(("BM_Handling/" + model).c_str(),
-                                     [model](benchmark::State& s) { BM_Handling(s, model); })
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchMain(argc, argv, registerBenchmarks);
 }

@@ -7,9 +7,13 @@
 //
 // Each frame is 0.02 s: exactly one physics step and one frame.
 //   BM_PeerLevelFrame/boxes/real   one frame; reports allocations per frame
-//   peer_level_bench --frames N [--boxes B] [--real]
+//   peer_level_bench --frames N [--boxes B] [--real] [--window low|high] [--skip K]
 //       runs N frames back to back outside the benchmark harness and prints READY, FIRST_FRAME and RESULT
-//       lines (frames, elapsed_s, fps, checkpoint counts, the HUD text), for whole-process comparisons
+//       lines (frames, elapsed_s, fps, checkpoint counts, the HUD text), for whole-process comparisons; with
+//       --window each frame is drawn in a 1280 x 720 window at that quality without vsync (and waited for
+//       until the GPU is done), for drawn-frame comparisons with the peer run by a windowed engine; the
+//       first K frames (shader compiles, first uploads) are left out of the timing; the last drawn frame is
+//       written to peer_level_drawn.png in the working folder
 #include "AllocCounter.h"
 #include "BenchMain.h"
 #include "tests/support/TestEngine.h"
@@ -27,11 +31,13 @@
 
 #include "flow/GamePlayControl.h"
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
@@ -39,6 +45,9 @@
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/window/WindowPresenter.h"
+
+#include <epoxy/gl.h>
 
 namespace {
 
@@ -215,6 +224,22 @@ struct PeerLevel {
         camera.add<VehicleCamera>().target = Ref<SceneObject>(car);
     }
 
+    /** What the peer draws as well: the ground, a sun, and (unless the level set-up has one) a camera. */
+    void addDrawnParts(bool real) {
+        SceneObject* terrain = engine.findObject("/Terrain");
+        auto& ground = terrain->add<MeshRenderer>();
+        ground.mesh = MeshKind::Heightfield;
+        ground.setMaterial(std::make_shared<Material>());
+        ground.material()->colour = {0.85f, 0.8f, 0.6f, 1.0f};
+        SceneObject& sun = engine.createObject("Sun");
+        sun.transform.setEulerAngles({60, 0, 0});
+        sun.add<Light>();
+        if (real) return;
+        SceneObject& camera = engine.createObject("Camera");
+        camera.add<Camera>();
+        camera.add<VehicleCamera>().target = Ref<SceneObject>(car);
+    }
+
     void entered(int index, Collider& c) {
         if (c.attachedRigidBody() != controller->object().get<RigidBody>() || index != targetIndex) return;
         ++passed;
@@ -283,9 +308,25 @@ long long unixMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-int runFrames(int frames, int boxes, bool real) {
+int runFrames(int frames, int boxes, bool real, const char* window, int skip) {
     const auto launch = std::chrono::steady_clock::now();
     PeerLevel level(boxes, real);
+    if (window) {
+        WindowOptions options;
+        options.vsync = false;
+        options.resizable = false;
+        WindowPresenter& screen = level.engine.service<WindowPresenter>();
+        std::string why;
+        if (!screen.open(options, why)) {
+            std::fprintf(stderr, "no window: %s\n", why.c_str());
+            return 1;
+        }
+        screen.renderer()->setQuality(std::strcmp(window, "low") ? RenderQuality::High : RenderQuality::Low);
+        level.addDrawnParts(real);
+    }
+    for (int i = 0; i < skip; ++i)
+        level.engine.runFrame(0.02f);
+    if (window) glFinish();
     auto sinceLaunch = [&] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launch).count();
     };
@@ -297,6 +338,7 @@ int runFrames(int frames, int boxes, bool real) {
     std::printf("FIRST_FRAME ms=%.1f unix_ms=%lld\n", sinceLaunch(), unixMs());
     for (int i = 0; i < frames; ++i)
         level.engine.runFrame(0.02f);
+    if (window) glFinish();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const AllocCount made = allocCount() - before;
     std::printf(
@@ -305,14 +347,19 @@ int runFrames(int frames, int boxes, bool real) {
         frames, elapsed, frames / elapsed, level.enters(), level.exits(), level.passed,
         static_cast<double>(made.calls) / frames, level.car->transform.position().x,
         level.car->transform.position().y, level.car->transform.position().z, level.hud->text.c_str());
+    if (window) {
+        std::string why;
+        level.engine.service<Device>().captureFrame("peer_level_drawn", why); // a look at what was timed
+    }
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    int frames = 0, boxes = 200;
+    int frames = 0, boxes = 200, skip = 0;
     bool real = false;
+    const char* window = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
             frames = std::atoi(argv[++i]);
@@ -320,7 +367,11 @@ int main(int argc, char** argv) {
             boxes = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--real"))
             real = true;
+        else if (!std::strcmp(argv[i], "--window") && i + 1 < argc)
+            window = argv[++i];
+        else if (!std::strcmp(argv[i], "--skip") && i + 1 < argc)
+            skip = std::atoi(argv[++i]);
     }
-    if (frames > 0) return runFrames(frames, boxes, real);
+    if (frames > 0) return runFrames(frames, boxes, real, window, skip);
     return benchMain(argc, argv, registerBenchmarks);
 }

@@ -2,6 +2,7 @@
 
 #include "ads/VidraAdsController.h"
 #include "flow/AppLinks.h"
+#include "flow/OptionsPanel.h"
 #include "flow/loading_script.h"
 #include "platform/adservices/AdServices.h"
 #include "platform/audio/Audio.h"
@@ -118,6 +119,13 @@ void GamePlayControl::onStart() {
     animPlaying(engine()) = true;
     if (timerObj) timerObj->setActive(timedLevel);
     if (Levelnumber_text) Levelnumber_text->setActive(!timedLevel);
+    // The player's options may start the level on other controls than the buttons.
+    useControls(OptionsPanel::storedControls(engine()));
+}
+
+void GamePlayControl::useControls(int mode) {
+    for (int step = 0; step < 3 && controls != mode; ++step)
+        ChangeControls();
 }
 
 void GamePlayControl::onFrame() {

@@ -13,6 +13,7 @@
 #include "flow/LoadingPercentage2.h"
 #include "flow/Menu.h"
 #include "flow/Menu1.h"
+#include "flow/OptionsPanel.h"
 #include "flow/StarRow.h"
 #include "flow/TaptoContinue.h"
 #include "flow/TriggerGameOver.h"
@@ -28,6 +29,7 @@ void registerFlow(Registry& r) {
     r.add<Menu>("Menu");
     r.add<GameMenuManager>("GameMenuManager");
     r.add<Menu1>("Menu1");
+    r.add<OptionsPanel>("OptionsPanel");
     r.add<loading_script>("loading_script");
     r.add<TaptoContinue>("TaptoContinue");
     r.add<LoadingPercentage1>("LoadingPercentage1");

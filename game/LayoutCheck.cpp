@@ -6,6 +6,7 @@
 #include "frontend/MenuManagerNew.h"
 #include "missions/TypeWriter.h"
 #include "platform/content/ContentReader.h"
+#include "platform/content/ImageLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/BuildList.h"
@@ -71,7 +72,7 @@ public:
         if (it == pixels_.end()) {
             auto p = std::make_unique<SpritePixels>();
             std::string bytes, why;
-            if (content_.readText(asset->file, bytes, why)) {
+            if (content_.readText(asset->file, bytes, why) && checkImageHeader(bytes, why)) {
                 int channels = 0;
                 unsigned char* data = stbi_load_from_memory(
                     reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),

@@ -34,6 +34,16 @@ struct ProgressKeys {
     static constexpr const char* playPanel = "PlayPanel";
     /** The model every player owns from the first start. */
     static constexpr const char* startingModel = "Zamda CX-5";
+    // The player's options (the options screen, the windowed app); never written: the defaults.
+    /** Music and effects volume in percent, 0 to 100 (default 100). */
+    static constexpr const char* optMusicVolume = "OptMusicVolume";
+    static constexpr const char* optEffectsVolume = "OptEffectsVolume";
+    /** 0 low, 1 high (default). */
+    static constexpr const char* optQuality = "RenderQuality";
+    /** Frames per second at most: 30 or 60 (default). */
+    static constexpr const char* optFrameRate = "OptFrameRate";
+    /** The controls a level starts with: 1 buttons (default), 2 the steering wheel, 3 tilt. */
+    static constexpr const char* optControlMode = "OptControlMode";
     /**
      * The key that says whether a vehicle model is owned: the model's scene-object name itself. Players'
      * purchases are saved under it, so a model must never be renamed.

@@ -14,6 +14,7 @@
 #include "game/RunReplay.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/ContentReader.h"
+#include "platform/content/ImageLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/openal/OpenAlAudioBackend.h"
@@ -23,9 +24,7 @@
 #include "platform/store/StoredSettings.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowPresenter.h"
-
-// The stored setting that keeps the chosen quality: 0 low, 1 high.
-static constexpr const char* kQualityKey = "RenderQuality";
+#include "progress/Progress.h"
 
 static std::string userDataFolder() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
@@ -49,9 +48,11 @@ static double residentMegabytes() {
 
 static void applyQuality(Engine& engine, const PlayOptions& o) {
     StoredSettings& store = engine.store();
-    if (!o.quality.empty()) store.setInt(kQualityKey, o.quality == "low" ? 0 : 1);
-    const bool low = store.getInt(kQualityKey, 1) == 0;
-    engine.service<WindowPresenter>().renderer()->setQuality(low ? RenderQuality::Low : RenderQuality::High);
+    if (!o.quality.empty()) store.setInt(ProgressKeys::optQuality, o.quality == "low" ? 0 : 1);
+    // The window draws at the Device's preference, which the options screen changes too.
+    engine.service<Device>().setLowQuality(store.getInt(ProgressKeys::optQuality, 1) == 0);
+    if (o.fps != 0) store.setInt(ProgressKeys::optFrameRate, o.fps);
+    engine.service<Device>().setFrameRate(store.getInt(ProgressKeys::optFrameRate, 60));
 }
 
 /** The application's icon (content/icons/shoreline.png) on the window; a missing icon is said once. */
@@ -60,6 +61,10 @@ static void showIcon(Engine& engine) {
     std::string bytes, error;
     if (!engine.content().readText(file, bytes, error)) {
         engine.log.warning("no window icon: " + error);
+        return;
+    }
+    if (!checkImageHeader(bytes, error)) {
+        engine.log.warning("no window icon: " + engine.content().displayName(file) + ": " + error);
         return;
     }
     int w = 0, h = 0, channels = 0;
@@ -168,7 +173,7 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
         return 2; // before any option is kept: a play that fails on its arguments changes no setting
     }
     applyQuality(*engine, o);
-    engine->runFrame(1.0f / static_cast<float>(o.fps));
+    engine->runFrame(1.0f / 60.0f);
     const auto firstFrame = std::chrono::steady_clock::now();
     out << fmt::format("shoreline play: {} at {}x{} ({}), first frame after {:.0f} ms\n",
                        engine->activeScene().name(), engine->service<Device>().screenWidth(),
@@ -182,7 +187,7 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
         return code;
     }
     WindowLoopOptions loop;
-    loop.fps = o.fps;
+    loop.fps = engine->service<Device>().frameRate();
     loop.maxFrames = o.frames > 0 ? o.frames - 1 : 0;
     if (o.frames != 1) runWindowLoop(*engine, loop);
     if (o.frames > 0)

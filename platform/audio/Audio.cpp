@@ -74,6 +74,22 @@ void Audio::addClip(AudioClipHandle clip) {
     clips_[clip->name()] = std::move(clip);
 }
 
+void Audio::setMusicVolume(float volume) {
+    if (!std::isfinite(volume)) {
+        engine().log.warning(fmt::format("audio: music volume {} refused", volume));
+        return;
+    }
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void Audio::setEffectsVolume(float volume) {
+    if (!std::isfinite(volume)) {
+        engine().log.warning(fmt::format("audio: effects volume {} refused", volume));
+        return;
+    }
+    effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
 void Audio::useBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) return;
     for (auto& s : sources_)

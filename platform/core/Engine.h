@@ -54,6 +54,11 @@ public:
     Clock clock;
 
     StoredSettings& store() { return *store_; }
+    /**
+     * False while the player's progress is not being saved: the store file named in the options could not be
+     * opened (progress lives in memory for this run) or cannot be written at the moment.
+     */
+    bool savesProgress() const;
     const EngineOptions& options() const { return options_; }
     const std::string& contentDir() const { return options_.contentDir; }
     /** The one reader of the content (scenes, prefabs, settings, sprites, sounds, meshes, fonts). */
@@ -87,6 +92,7 @@ private:
     std::unique_ptr<StoredSettings> store_;
     std::unique_ptr<ContentReader> content_;
     std::string storeError_;
+    bool storeInMemoryOnly_ = false; // the store file could not be opened at all
 
     /** In frame-phase order (EngineService::order), then in the order they were made. */
     std::vector<std::unique_ptr<EngineService>> services_;

@@ -18,6 +18,23 @@ namespace {
 int sceneProgram(ShaderKind s) {
     return s == ShaderKind::Sea ? 1 : s == ShaderKind::Unlit ? 2 : 0;
 }
+
+struct ProgramSource {
+    const char* name;
+    const char* const* vertex;
+    const char* const* fragment;
+    const char* defines;
+};
+// In the order of GlesRenderer::ProgramId.
+const ProgramSource kPrograms[] = {
+    {"scene", &kSceneVertexShader, &kSceneFragmentShader, ""},
+    {"sea", &kSceneVertexShader, &kSceneFragmentShader, "#define SEA 1\n"},
+    {"unlit", &kSceneVertexShader, &kSceneFragmentShader, "#define UNLIT 1\n"},
+    {"shadow", &kShadowVertexShader, &kShadowFragmentShader, ""},
+    {"sky", &kSkyVertexShader, &kSkyFragmentShader, ""},
+    {"particles", &kParticleVertexShader, &kParticleFragmentShader, ""},
+    {"upscale", &kSkyVertexShader, &kUpscaleFragmentShader, ""},
+};
 } // namespace
 
 GlesRenderer::GlesRenderer(Engine& engine) : engine_(engine) {}
@@ -37,14 +54,16 @@ GlesRenderer::~GlesRenderer() {
 }
 
 bool GlesRenderer::init(std::string& error) {
-    if (!scene_[0].build("scene", kSceneVertexShader, kSceneFragmentShader, "", error) ||
-        !scene_[1].build("sea", kSceneVertexShader, kSceneFragmentShader, "#define SEA 1\n", error) ||
-        !scene_[2].build("unlit", kSceneVertexShader, kSceneFragmentShader, "#define UNLIT 1\n", error) ||
-        !shadow_.build("shadow", kShadowVertexShader, kShadowFragmentShader, "", error) ||
-        !sky_.build("sky", kSkyVertexShader, kSkyFragmentShader, "", error) ||
-        !particles_.build("particles", kParticleVertexShader, kParticleFragmentShader, "", error) ||
-        !ui_.init(error))
-        return false;
+    // The programs every frame needs are compiled now, so that a driver that refuses them fails here; the
+    // others (the sea, unlit surfaces, shadows, particles, scaling up) on first use: a menu without them
+    // starts without their compile time and memory.
+    for (ProgramId id : {LitProgram, SkyProgram}) {
+        const ProgramSource& p = kPrograms[id];
+        programTried_[id] = true;
+        if (!programs_[id].build(p.name, *p.vertex, *p.fragment, p.defines, error)) return false;
+        programBuilt_[id] = true;
+    }
+    if (!ui_.init(error)) return false;
     world_ = &engine_.service<RenderWorld>();
     textures_ = std::make_unique<TextureCache>(engine_);
     glGenVertexArrays(1, &emptyVao_);
@@ -102,6 +121,18 @@ bool GlesRenderer::init(std::string& error) {
     meshes_.reserve(256);
     gpuTextures_.reserve(64);
     return true;
+}
+
+GlProgram* GlesRenderer::program(ProgramId id) {
+    if (!programTried_[id]) {
+        programTried_[id] = true;
+        const ProgramSource& p = kPrograms[id];
+        std::string why;
+        programBuilt_[id] = programs_[id].build(p.name, *p.vertex, *p.fragment, p.defines, why);
+        if (!programBuilt_[id])
+            engine_.log.warning(fmt::format("render: {}; what it draws is left out", why));
+    }
+    return programBuilt_[id] ? &programs_[id] : nullptr;
 }
 
 // ---- Meshes and textures ----
@@ -275,12 +306,13 @@ void GlesRenderer::drawMeshRun(const FramePacket& frame, std::size_t from, std::
             ++j;
         const auto count = static_cast<GLsizei>(j - i);
         const GpuMesh& mesh = gpuMesh(first.mesh);
-        if (mesh.indexCount > 0 && (!shadowPass || first.castShadows)) {
+        GlProgram* scene = shadowPass ? nullptr : program(static_cast<ProgramId>(sceneProgram(first.shader)));
+        if (mesh.indexCount > 0 && (shadowPass ? first.castShadows : scene != nullptr)) {
             if (!shadowPass) {
-                const int program = sceneProgram(first.shader);
-                if (current != program) {
-                    current = program;
-                    glUseProgram(scene_[program].id());
+                const int index = sceneProgram(first.shader);
+                if (current != index) {
+                    current = index;
+                    glUseProgram(scene->id());
                 }
                 const unsigned texture = glTexture(first.texture);
                 if (boundTexture != texture) {
@@ -312,6 +344,8 @@ void GlesRenderer::drawParticles(const FramePacket& frame, const DrawItem& item)
 // ---- The passes ----
 
 void GlesRenderer::shadowPass(const FramePacket& frame) {
+    GlProgram* shadow = program(ShadowProgram);
+    if (!shadow) return;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowMapSize, shadowMapSize);
     glDisable(GL_SCISSOR_TEST);
@@ -321,8 +355,8 @@ void GlesRenderer::shadowPass(const FramePacket& frame) {
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(shadow_.id());
-    glUniformMatrix4fv(shadow_.uniform("uLightViewProj"), 1, GL_FALSE, &frame.light.shadowViewProj[0][0]);
+    glUseProgram(shadow->id());
+    glUniformMatrix4fv(shadow->uniform("uLightViewProj"), 1, GL_FALSE, &frame.light.shadowViewProj[0][0]);
     drawMeshRun(frame, 0, frame.opaqueCount, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -331,7 +365,9 @@ void GlesRenderer::setSceneUniforms(const FramePacket& frame, const FrameView& v
     const FrameAir& air = frame.air;
     const glm::vec2 fog{air.fogStart, air.fogEnd};
     const glm::vec3 skyColour = glm::mix(air.horizon, air.zenith, 0.35f);
-    for (GlProgram& p : scene_) {
+    for (int i = LitProgram; i <= UnlitProgram; ++i) {
+        if (!programBuilt_[i]) continue; // set when it is built, before its first draw (see viewPass)
+        GlProgram& p = programs_[i];
         glUseProgram(p.id());
         glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, &view.viewProj[0][0]);
         glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, &frame.light.shadowViewProj[0][0]);
@@ -363,13 +399,14 @@ void GlesRenderer::skyPass(const FramePacket& frame, const FrameView& view) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glUseProgram(sky_.id());
-    glUniformMatrix4fv(sky_.uniform("uInverseViewProj"), 1, GL_FALSE, &inverseViewProj[0][0]);
-    glUniform3fv(sky_.uniform("uCameraPosition"), 1, &view.eye[0]);
-    glUniform3fv(sky_.uniform("uZenith"), 1, &frame.air.zenith[0]);
-    glUniform3fv(sky_.uniform("uHorizon"), 1, &frame.air.horizon[0]);
-    glUniform3fv(sky_.uniform("uSunDirection"), 1, &frame.light.toSun[0]);
-    glUniform3fv(sky_.uniform("uSunColour"), 1, &frame.light.colour[0]);
+    GlProgram& sky = programs_[SkyProgram];
+    glUseProgram(sky.id());
+    glUniformMatrix4fv(sky.uniform("uInverseViewProj"), 1, GL_FALSE, &inverseViewProj[0][0]);
+    glUniform3fv(sky.uniform("uCameraPosition"), 1, &view.eye[0]);
+    glUniform3fv(sky.uniform("uZenith"), 1, &frame.air.zenith[0]);
+    glUniform3fv(sky.uniform("uHorizon"), 1, &frame.air.horizon[0]);
+    glUniform3fv(sky.uniform("uSunDirection"), 1, &frame.light.toSun[0]);
+    glUniform3fv(sky.uniform("uSunColour"), 1, &frame.light.colour[0]);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
@@ -382,12 +419,13 @@ void GlesRenderer::transparentPass(const FramePacket& frame, const FrameView& vi
     bool particleProgram = false;
     for (std::size_t i = frame.opaqueCount; i < frame.items.size();) {
         if (frame.items[i].kind == DrawItem::Kind::Particles) {
-            if (!particleProgram) {
-                glUseProgram(particles_.id());
-                glUniformMatrix4fv(particles_.uniform("uViewProj"), 1, GL_FALSE, &view.viewProj[0][0]);
+            GlProgram* particles = program(ParticleProgram);
+            if (particles && !particleProgram) {
+                glUseProgram(particles->id());
+                glUniformMatrix4fv(particles->uniform("uViewProj"), 1, GL_FALSE, &view.viewProj[0][0]);
                 particleProgram = true;
             }
-            drawParticles(frame, frame.items[i]);
+            if (particles) drawParticles(frame, frame.items[i]);
             ++i;
             continue;
         }
@@ -417,6 +455,9 @@ void GlesRenderer::viewPass(const FramePacket& frame, const FrameView& view, glm
     // cheaply, for a driver that keeps the last frame's contents).
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(first ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_DEPTH_BUFFER_BIT);
+    // The scene programs this frame draws with are built before their uniforms are set.
+    for (const DrawItem& item : frame.items)
+        if (item.kind == DrawItem::Kind::Mesh) program(static_cast<ProgramId>(sceneProgram(item.shader)));
     setSceneUniforms(frame, view);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, frame.light.shadows ? shadowMap_ : 0);
@@ -430,6 +471,16 @@ void GlesRenderer::viewPass(const FramePacket& frame, const FrameView& view, glm
 }
 
 // ---- The frame ----
+
+glm::ivec2 GlesRenderer::sceneSizeFor(glm::ivec2 viewport) const {
+    float scale = 1.0f;
+    const double pixels = static_cast<double>(viewport.x) * static_cast<double>(viewport.y);
+    if (pixelBudget_ > 0 && pixels > static_cast<double>(pixelBudget_))
+        scale = static_cast<float>(std::sqrt(static_cast<double>(pixelBudget_) / pixels));
+    if (quality_ == RenderQuality::Low) scale *= lowResolutionScale;
+    if (scale >= 1.0f) return viewport;
+    return glm::max(glm::ivec2(glm::vec2(viewport) * scale), glm::ivec2(1));
+}
 
 void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
     stats_ = RenderStats{};
@@ -447,11 +498,11 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
     // 1. The sun's shadow map.
     if (frame.light.shadows) shadowPass(frame);
 
-    // 2. The 3D views, at a reduced resolution in low quality.
-    const bool reduced = quality_ == RenderQuality::Low;
-    const glm::ivec2 sceneSize =
-        reduced ? glm::max(glm::ivec2(glm::vec2(viewport) * lowResolutionScale), glm::ivec2(1)) : viewport;
-    const unsigned sceneTarget = reduced && ensureTarget(lowTarget_, sceneSize) ? lowTarget_.fbo : target;
+    // 2. The 3D views, at a reduced resolution in low quality or beyond the pixel budget.
+    const glm::ivec2 sceneSize = sceneSizeFor(viewport);
+    const bool reduced = sceneSize != viewport;
+    const unsigned sceneTarget =
+        reduced && ensureTarget(lowTarget_, sceneSize, true) ? lowTarget_.fbo : target;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
     bool first = true;
     for (const FrameView& view : frame.views) {
@@ -459,13 +510,7 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
         viewPass(frame, view, sceneSize, first);
         first = false;
     }
-    if (sceneTarget != target) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-        glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
-    }
+    if (sceneTarget != target) upscalePass(target, viewport);
 
     // 3. The widgets, at full resolution.
     glViewport(0, 0, viewport.x, viewport.y);
@@ -476,20 +521,54 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
     stats_.culled = frame.culled;
 }
 
+void GlesRenderer::upscalePass(unsigned target, glm::ivec2 viewport) {
+    // A textured triangle rather than a scaled blit: the software driver scales a blit several times slower.
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, viewport.x, viewport.y);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    GlProgram* upscale = program(UpscaleProgram);
+    if (!upscale) return;
+    glUseProgram(upscale->id());
+    glUniform1i(upscale->uniform("uScene"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, lowTarget_.colour);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
 // ---- Offscreen targets and reading back ----
 
-bool GlesRenderer::ensureTarget(Target& t, glm::ivec2 size) {
-    if (t.fbo && t.size == size) return true;
+bool GlesRenderer::ensureTarget(Target& t, glm::ivec2 size, bool textured) {
+    if (t.fbo && t.size == size && t.textured == textured) return true;
     freeTarget(t);
+    t.textured = textured;
     glGenFramebuffers(1, &t.fbo);
-    glGenRenderbuffers(1, &t.colour);
     glGenRenderbuffers(1, &t.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    if (textured) {
+        glGenTextures(1, &t.colour);
+        glBindTexture(GL_TEXTURE_2D, t.colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Nearest: at half the resolution each pixel is doubled exactly, the cheapest full-screen pass.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        glGenRenderbuffers(1, &t.colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colour);
+    if (textured)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
+    else
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colour);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -500,7 +579,8 @@ bool GlesRenderer::ensureTarget(Target& t, glm::ivec2 size) {
 
 void GlesRenderer::freeTarget(Target& t) {
     if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-    if (t.colour) glDeleteRenderbuffers(1, &t.colour);
+    if (t.colour && t.textured) glDeleteTextures(1, &t.colour);
+    if (t.colour && !t.textured) glDeleteRenderbuffers(1, &t.colour);
     if (t.depth) glDeleteRenderbuffers(1, &t.depth);
     t = Target{};
 }

@@ -6,8 +6,11 @@
 //   1. the sun's shadow map (high quality only): the opaque shadow casters, in and near the view;
 //   2. each view that shows (cameras by depth): opaque items front to back, then the sky behind them (only
 //      where nothing was drawn), then see-through items and particle batches back to front;
-//   3. at low quality the 3D view is drawn at `lowResolutionScale` and scaled up; then the widgets at full
-//      resolution.
+//   3. at low quality the 3D view is drawn at `lowResolutionScale` and scaled up (each pixel doubled); then
+//   the widgets at full
+//      resolution. A pixel budget (0: none) caps the 3D view the same way on a dense screen (a phone's
+//      browser at a high pixel ratio): the view keeps the screen's shape within that many pixels, and low
+//      quality scales it down further from there.
 //
 //     GlesRenderer renderer(engine);               // a GLES 3 context must be current
 //     std::string why;
@@ -55,7 +58,7 @@ struct RenderStats {
 
 class GlesRenderer : private TextureResolver {
 public:
-    static constexpr float lowResolutionScale = 0.6f;
+    static constexpr float lowResolutionScale = 0.5f;
     static constexpr int shadowMapSize = 1024;
 
     explicit GlesRenderer(Engine& engine);
@@ -67,6 +70,10 @@ public:
     bool init(std::string& error);
     void setQuality(RenderQuality quality) { quality_ = quality; }
     RenderQuality quality() const { return quality_; }
+    void setPixelBudget(long pixels) { pixelBudget_ = pixels; }
+    long pixelBudget() const { return pixelBudget_; }
+    /** The size the 3D view is drawn at for a screen of `viewport` pixels (quality and budget applied). */
+    glm::ivec2 sceneSizeFor(glm::ivec2 viewport) const;
 
     /** Draws the frame into framebuffer `target` (0: the window) of `viewport` pixels. */
     void drawFrame(glm::ivec2 viewport, unsigned target = 0);
@@ -90,9 +97,22 @@ private:
     };
     struct Target {
         unsigned fbo = 0, colour = 0, depth = 0;
+        bool textured = false; // the colour is a texture (to be drawn scaled), not a renderbuffer
         glm::ivec2 size{0, 0};
     };
-    static constexpr int kSceneShaders = 3; // Lit, Sea, Unlit
+    /** The programs, each compiled on its first use (the lit one and the sky's at init). */
+    enum ProgramId {
+        LitProgram,
+        SeaProgram,
+        UnlitProgram,
+        ShadowProgram,
+        SkyProgram,
+        ParticleProgram,
+        UpscaleProgram,
+        ProgramCount
+    };
+    /** The program, compiled now if it is not yet; nullptr (logged once) when it does not build. */
+    GlProgram* program(ProgramId id);
 
     GpuMesh upload(const MeshData& data);
     void freeMesh(GpuMesh& m);
@@ -110,18 +130,20 @@ private:
     void drawMeshRun(const FramePacket& frame, std::size_t from, std::size_t to, bool shadowPass);
     void drawParticles(const FramePacket& frame, const DrawItem& item);
     void bindInstances(const GpuMesh& mesh, std::uint32_t first);
-    bool ensureTarget(Target& t, glm::ivec2 size);
+    bool ensureTarget(Target& t, glm::ivec2 size, bool textured = false);
+    /** Draws the low-resolution 3D view over the whole of `target` (one textured triangle). */
+    void upscalePass(unsigned target, glm::ivec2 viewport);
     void freeTarget(Target& t);
 
     Engine& engine_;
     RenderWorld* world_ = nullptr;
     RenderQuality quality_ = RenderQuality::High;
+    long pixelBudget_ = 0;
     std::unique_ptr<TextureCache> textures_;
     UiPainter ui_;
-    GlProgram scene_[kSceneShaders];
-    GlProgram shadow_;
-    GlProgram sky_;
-    GlProgram particles_;
+    GlProgram programs_[ProgramCount];
+    bool programTried_[ProgramCount] = {};
+    bool programBuilt_[ProgramCount] = {};
     unsigned emptyVao_ = 0;
     unsigned instanceBuffer_ = 0;
     std::size_t instanceBytes_ = 0;

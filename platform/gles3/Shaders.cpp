@@ -21,7 +21,10 @@ out vec4 vLight;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    vec3 normal = normalize(transpose(inverse(mat3(model))) * aNormal);
+    // The inverse transpose up to a factor (normalised away): the cofactors, three cross products rather
+    // than an inverse for every vertex.
+    mat3 m = mat3(model);
+    vec3 normal = normalize(mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal);
     vUv = aUv;
 #ifdef SEA
     // Three travelling waves; the normal follows their slope.
@@ -77,12 +80,8 @@ float sunShadow(vec3 n) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // A few centimetres of the sun's depth range (see the renderer), more on surfaces turned from the sun.
     float bias = (0.02 + 0.05 * (1.0 - max(dot(n, uSunDirection), 0.0))) / 250.0;
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float lit = 0.0;
-    for (int y = -1; y <= 1; y += 2)
-        for (int x = -1; x <= 1; x += 2)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 0.75, p.z - bias));
-    return lit * 0.25;
+    // One filtered look-up: the map's linear filter compares the four nearest depths (a 2 x 2 softening).
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
 void main() {
@@ -132,19 +131,22 @@ void main() {
 )";
 
 const char* const kSkyVertexShader = R"(#version 300 es
+uniform mat4 uInverseViewProj;
 out vec2 vNdc;
+out vec4 vFar;
 void main() {
-    // One triangle that covers the screen, at the far plane.
+    // One triangle that covers the screen, at the far plane. The far point's homogeneous coordinates are
+    // linear across the screen, so they are worked out here and only divided per pixel.
     vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
     vNdc = p;
+    vFar = uInverseViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragmentShader = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
+in vec4 vFar;
 uniform vec3 uCameraPosition;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -152,13 +154,13 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
 out vec4 fragColour;
 void main() {
-    vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
+    vec3 direction = normalize(vFar.xyz / vFar.w - uCameraPosition);
     float up = direction.y;
     vec3 colour = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6));
     if (up < 0.0) colour = mix(uHorizon, uHorizon * 0.85, clamp(-up * 4.0, 0.0, 1.0));
     float toSun = max(dot(direction, uSunDirection), 0.0);
-    colour += uSunColour * (pow(toSun, 900.0) * 2.0 + pow(toSun, 12.0) * 0.18);
+    // The sun's disc and glow; away from it (below 0.8, a glow of under 1/80) nothing is added.
+    if (toSun > 0.8) colour += uSunColour * (pow(toSun, 900.0) * 2.0 + pow(toSun, 12.0) * 0.18);
     fragColour = vec4(colour, 1.0);
 }
 )";
@@ -188,5 +190,15 @@ void main() {
     float soft = clamp(1.0 - r, 0.0, 1.0);
     if (soft <= 0.0) discard;
     fragColour = vec4(vColour.rgb, vColour.a * soft * soft);
+}
+)";
+
+const char* const kUpscaleFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vNdc;
+uniform sampler2D uScene;
+out vec4 fragColour;
+void main() {
+    fragColour = texture(uScene, vNdc * 0.5 + 0.5);
 }
 )";

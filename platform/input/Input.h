@@ -34,6 +34,7 @@ enum class Key : std::uint8_t {
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
     Up, Down, Left, Right, Space, Escape, Return,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Tab, Shift,
     Count
 };
 // clang-format on
@@ -66,6 +67,13 @@ public:
     /** The key came up in this frame. */
     bool keyUp(Key key) const { return up_.test(index(key)); }
     bool anyKeyDown() const { return down_.any(); }
+    /**
+     * Something the player drives reads the arrows (and a controller's stick and d-pad) in this frame;
+     * the menus' focus then leaves them alone until a frame passes without it (FocusNavigator).
+     */
+    void driveWithArrows();
+    /** The arrows drove something in this frame or the last one. */
+    bool arrowsDrive() const;
 
     // ---- Pointer and touches ----
     glm::vec2 pointerPosition() const { return pointer_; }
@@ -145,4 +153,5 @@ private:
     glm::vec3 tilt_{0.0f};
     std::vector<Event> queue_;
     std::int64_t appliedFrame_ = -1;
+    std::int64_t drivenFrame_ = -2;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <fmt/format.h>
 
 #include "platform/content/ContentReader.h"
@@ -261,10 +262,17 @@ bool readGltfModel(const ContentReader& content, const std::string& relative, ti
     std::string err, warn;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-    const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, data,
-                                                         static_cast<unsigned>(bytes.size()), fs.folder)
-                           : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(),
-                                                        static_cast<unsigned>(bytes.size()), fs.folder);
+    bool ok = false;
+    try {
+        // tinygltf follows some references of a broken file with bounds-checked reads, which throw.
+        ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, data,
+                                                  static_cast<unsigned>(bytes.size()), fs.folder)
+                    : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(),
+                                                 static_cast<unsigned>(bytes.size()), fs.folder);
+    } catch (const std::exception& e) {
+        ok = false;
+        err = e.what();
+    }
     if (!ok) {
         error = fmt::format("{}: not a glTF 2.0 file: {}", content.displayName(relative),
                             err.empty() ? warn : err);

@@ -8,6 +8,7 @@
 #include "platform/content/ContentReader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -49,6 +50,14 @@ void packColour(const glm::vec4& c, std::uint8_t (&out)[4]) {
         out[k] = static_cast<std::uint8_t>(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+/** A transform's own placement (its parent's space from its own), built without a matrix product. */
+glm::mat4 localPlacement(const Transform& t) {
+    const glm::mat3 r = glm::mat3_cast(t.localRotation());
+    const glm::vec3& s = t.localScale();
+    return glm::mat4(glm::vec4(r[0] * s.x, 0.0f), glm::vec4(r[1] * s.y, 0.0f), glm::vec4(r[2] * s.z, 0.0f),
+                     glm::vec4(t.localPosition(), 1.0f));
+}
+
 template <class T> void addValue(std::vector<T*>& list, T* value) {
     if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
 }
@@ -74,6 +83,7 @@ RenderWorld::RenderWorld(Engine& engine) : EngineService(engine) {
     unsorted_.reserve(1024);
     packet_.views.reserve(4);
     frustums_.reserve(24);
+    placed_.assign(1024, Placed{});
 }
 
 RenderWorld::~RenderWorld() = default;
@@ -128,7 +138,6 @@ void RenderWorld::add(Sky& sky) {
 void RenderWorld::remove(Sky& sky) {
     eraseValue(skies_, &sky);
 }
-
 
 // ---- Tables ----
 
@@ -334,9 +343,11 @@ void RenderWorld::buildViews(glm::ivec2 viewport) {
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) viewOrder_.push_back(c);
     // By depth, lower first; equal depths in the reverse of the order they were enabled (the first on top).
+    // An insertion sort: stable, and without the buffer std::stable_sort would allocate (a few cameras).
     std::reverse(viewOrder_.begin(), viewOrder_.end());
-    std::stable_sort(viewOrder_.begin(), viewOrder_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (std::size_t i = 1; i < viewOrder_.size(); ++i)
+        for (std::size_t j = i; j > 0 && viewOrder_[j - 1]->depth > viewOrder_[j]->depth; --j)
+            std::swap(viewOrder_[j - 1], viewOrder_[j]);
     const float screenAspect = static_cast<float>(viewport.x) / static_cast<float>(std::max(viewport.y, 1));
     for (const Camera* c : viewOrder_) {
         FrameView v;
@@ -412,12 +423,45 @@ void RenderWorld::buildLight(const PacketOptions& options) {
     }
 }
 
+glm::mat4 RenderWorld::worldOf(const Transform& t) {
+    // Open addressing over a power-of-two table; a slot of an older stamp is empty.
+    const auto hash = [this](const Transform* p) {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull) &
+               (placed_.size() - 1);
+    };
+    for (std::size_t i = hash(&t);; i = (i + 1) & (placed_.size() - 1)) {
+        const Placed& slot = placed_[i];
+        if (slot.stamp != stamp_) break;
+        if (slot.transform == &t) return slot.world;
+    }
+    const Transform* parent = t.parent();
+    const glm::mat4 world = parent ? worldOf(*parent) * localPlacement(t) : localPlacement(t);
+    if ((placedCount_ + 1) * 2 > placed_.size()) {
+        // Grow, at most half full; this build's entries are dropped and worked out again on need.
+        placed_.assign(placed_.size() * 2, Placed{});
+        placedCount_ = 0;
+    }
+    std::size_t i = hash(&t);
+    while (placed_[i].stamp == stamp_)
+        i = (i + 1) & (placed_.size() - 1);
+    placed_[i] = Placed{&t, stamp_, world};
+    ++placedCount_;
+    return world;
+}
+
 void RenderWorld::addRenderer(Entry& e) {
     Renderer& r = *e.renderer;
     resolveMesh(e);
     const Material& m = r.sharedMaterial() ? *r.sharedMaterial() : defaultMaterial_;
     resolveMaterial(e, m);
-    glm::mat4 model = r.transform().localToWorld();
+    // Siblings are registered one after another: their parent's placement is worked out once for them all.
+    const Transform& t = r.transform();
+    const Transform* parent = t.parent();
+    if (parent != lastParent_) {
+        lastParent_ = parent;
+        lastParentWorld_ = parent ? worldOf(*parent) : glm::mat4(1.0f);
+    }
+    glm::mat4 model = parent ? lastParentWorld_ * localPlacement(t) : localPlacement(t);
     MeshId mesh = e.mesh;
     if (e.kind == Entry::Kind::Quad) {
         const glm::vec2 size = static_cast<const QuadRenderer&>(r).size;
@@ -433,11 +477,15 @@ void RenderWorld::addRenderer(Entry& e) {
     const MeshSource& source = meshes_[mesh];
     if (source.kind == MeshSource::Kind::Free) return;
     const glm::vec3 centre = glm::vec3(model * glm::vec4(source.centre, 1.0f));
-    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                  glm::length(glm::vec3(model[2]))});
+    const float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                            glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                            glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
     const float radius = source.radius * scale + 1.0f; // a metre of slack for the sea's waves
     const bool transparent = m.renderQueue >= 3000 || m.colour.a < 0.999f;
-    const bool casts = r.castShadows && !transparent && e.shader != ShaderKind::Sea;
+    // The ground receives shadows but casts none: a height field would fill the whole shadow map for the
+    // little self-shadowing of its slopes.
+    const bool casts = r.castShadows && !transparent && e.shader != ShaderKind::Sea &&
+                       source.kind != MeshSource::Kind::Heightfield;
     bool inView = false;
     for (std::size_t f = 0; f < frustums_.size() && !inView; f += 6)
         inView = sphereInside(&frustums_[f], centre, radius);
@@ -561,6 +609,13 @@ const FramePacket& RenderWorld::buildPacket(glm::ivec2 viewport, const PacketOpt
     packet_.time = static_cast<float>(std::fmod(engine().clock.unscaledTime(), 10000.0));
     buildViews(viewport);
     buildLight(options);
+    lastParent_ = nullptr;
+    // A new stamp forgets the last build's placements (all of them, should the count wrap around).
+    if (++stamp_ == 0) {
+        placed_.assign(placed_.size(), Placed{});
+        stamp_ = 1;
+    }
+    placedCount_ = 0;
     for (Entry& e : renderers_)
         addRenderer(e);
     for (const ParticleEffect* effect : effects_)

@@ -40,6 +40,7 @@ class Camera;
 class Light;
 class ParticleEffect;
 class Renderer;
+class Transform;
 
 /** Fills the packet's widget list; the widget layer is one. */
 class OverlayPainter {
@@ -173,6 +174,18 @@ private:
     std::vector<Camera*> viewOrder_;     // scratch
     std::vector<glm::vec4> frustums_;    // six planes per view that is drawn
     glm::vec4 lightFrustum_[6];
+    /** The world placement of `t`, each transform worked out once per build. */
+    glm::mat4 worldOf(const Transform& t);
+    struct Placed {
+        const Transform* transform = nullptr;
+        std::uint32_t stamp = 0;
+        glm::mat4 world{1.0f};
+    };
+    std::vector<Placed> placed_; // this build's placements (a slot of another stamp is empty)
+    std::uint32_t stamp_ = 0;
+    std::size_t placedCount_ = 0;
+    const Transform* lastParent_ = nullptr; // the last renderer's parent and its placement, this build
+    glm::mat4 lastParentWorld_{1.0f};
     Material defaultMaterial_;
     Sky defaultSky_;
 };

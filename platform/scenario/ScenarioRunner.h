@@ -64,8 +64,6 @@ public:
     void addCommand(std::string name, std::string usage, Command command);
     /** Adds (or replaces) the expectation "expect `name` ...". */
     void addExpectation(std::string name, std::string usage, Command command);
-    bool hasCommand(std::string_view name) const { return commands_.count(name) != 0; }
-    bool hasExpectation(std::string_view name) const { return expectations_.count(name) != 0; }
 
     /**
      * Runs the script in the file at `path`; messages go to `err`. Returns passed, failed or broken (also for

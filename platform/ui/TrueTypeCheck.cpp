@@ -133,6 +133,9 @@ private:
         // The outline is read from its start to wherever it ends, bounded by the table.
         const std::uint64_t base = glyf_.at + s.start, end = glyf_.at + glyf_.length;
         if (base + 10 > end) return fail(fmt::format("glyph {} is cut short", g));
+        // The baker sizes each glyph's place in the atlas from this box: one inside out breaks the packer.
+        if (f_.s16(base + 2) > f_.s16(base + 6) || f_.s16(base + 4) > f_.s16(base + 8))
+            return fail(fmt::format("glyph {} has a bounding box that is inside out", g));
         state_[g] = 1;
         const std::int32_t contours = f_.s16(base);
         const bool ok = contours >= 0 ? simple(g, base, end, static_cast<std::uint32_t>(contours))

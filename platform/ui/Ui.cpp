@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputGroup.h"
 #include "platform/ui/Mask.h"
@@ -18,13 +19,20 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SpriteLibrary.h"
 
-Ui::Ui(Engine& engine) : EngineService(engine), painter_(std::make_unique<WidgetPainter>(engine, *this)) {
+Ui::Ui(Engine& engine)
+    : EngineService(engine), painter_(std::make_unique<WidgetPainter>(engine, *this)),
+      focus_(std::make_unique<FocusNavigator>(*this)) {
     engine.service<RenderWorld>().setOverlayPainter(painter_.get());
 }
 
 Ui::~Ui() {
     // The render world goes first when the engine ends (it takes its turn later); otherwise it forgets us.
     if (RenderWorld* world = engine().findService<RenderWorld>()) world->setOverlayPainter(nullptr);
+}
+
+void Ui::endOfFrame() {
+    saveNotice_.update();
+    layoutNow();
 }
 
 glm::vec2 Ui::screenSize() const {
@@ -315,6 +323,7 @@ Ui::Pointer& Ui::pointer(int id) {
 }
 
 void Ui::down(const Queued& q) {
+    focus_->pointerWentDown();
     if (pointer(q.id).down)
         up(Queued{Queued::Kind::Up, pointer(q.id).position, q.id, 0}); // its release was lost
     Pointer& p = pointer(q.id);
@@ -413,6 +422,7 @@ void Ui::input() {
     scrollViews_.erase(
         std::remove_if(scrollViews_.begin(), scrollViews_.end(), [](const Ref<ScrollView>& r) { return !r; }),
         scrollViews_.end());
+    focus_->update();
 }
 
 void Ui::handle(const Queued& q) {

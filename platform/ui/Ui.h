@@ -25,7 +25,8 @@
 // it. A press goes to the nearest object taking press or release; drags (after the pointer has moved
 // `dragThreshold` pixels) to the nearest object taking any drag hook, and a drag taken by another object than
 // the pressed one cancels the press (it hears its release, with isClick false). A release is a click when it
-// comes up over the object that took the press.
+// comes up over the object that took the press. Last in the input step the focus navigator reads the keys
+// that move the buttons' focus (FocusNavigator).
 #pragma once
 
 #include <cstdint>
@@ -39,9 +40,11 @@
 #include "platform/core/Ref.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/SaveNotice.h"
 
 class Camera;
 class Canvas;
+class FocusNavigator;
 class RectTransform;
 class SceneObject;
 class ScrollView;
@@ -106,6 +109,10 @@ public:
             if (t == &type) return role;
         return 0;
     }
+    /** Every live RectTransform, in no particular order. */
+    const std::vector<RectTransform*>& rects() const { return rects_; }
+    /** The keys' and the controller's focus on the buttons (FocusNavigator). */
+    FocusNavigator& focus() { return *focus_; }
     /** The RectTransform of `object`, or nullptr (a look-up without casts, for the per-frame passes). */
     RectTransform* rectOf(const SceneObject& object) const;
     /**
@@ -127,8 +134,13 @@ public:
 
     // ---- EngineService ----
     void input() override;
-    /** Lays out again after the frame's behaviours and animators, so that what is drawn is current. */
-    void endOfFrame() override { layoutNow(); }
+    /**
+     * Lays out again after the frame's behaviours and animators, so that what is drawn is current; the save
+     * notice shows first while the player's progress cannot be saved.
+     */
+    void endOfFrame() override;
+    void sceneStarted(Scene&) override { saveNotice_.sceneStarted(); }
+    const SaveNotice& saveNotice() const { return saveNotice_; }
 
 private:
     struct Pointer {
@@ -180,4 +192,6 @@ private:
     std::vector<std::pair<std::int64_t, int>> fingers_; // Input's touch ids and the pointers they drive
     bool mouseDown_ = false;
     glm::vec2 mouseAt_{0.0f};
+    std::unique_ptr<FocusNavigator> focus_;
+    SaveNotice saveNotice_{engine()};
 };

@@ -15,19 +15,24 @@
 //     const FramePacket& p = world.buildPacket(viewport, options);   // p.ui holds the widgets
 #pragma once
 
+#include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <utility>
 #include <vector>
 
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/TextLayout.h"
 
+class Behaviour;
 class Canvas;
+struct TypeInfo;
 class Engine;
 class FontFace;
 class FontLibrary;
 class Image;
+class RectTransform;
 class SceneObject;
 class Text;
 class Ui;
@@ -39,15 +44,19 @@ public:
     void paintOverlay(const FrameView& topView, glm::vec2 screen, UiDrawList& out) override;
 
 private:
-    void walk(SceneObject& o, UiClip clip);
+    enum class Kind : std::uint8_t { Other, Image, Text };
+    /** What a behaviour type draws as, found by a cast once per type. */
+    Kind kindOf(const Behaviour& b);
+    void walk(SceneObject& o, UiClip clip, float groupAlpha, const glm::mat4& parentWorld);
     void drawImage(const Image& image, const UiClip& clip);
     void drawText(const Text& text, const UiClip& clip);
     glm::vec2 toScreen(const glm::mat4& world, glm::vec2 local) const;
     void beginQuads(TextureId texture, const UiClip& clip, bool coverage);
     TextureId fontTexture(const FontFace& face);
-    void addVertex(glm::vec2 screen, glm::vec2 uv, const glm::vec4& colour);
-    void addQuad(const glm::mat4& world, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi,
-                 const glm::vec4& colour);
+    /** The colour of the vertices that follow, packed once per widget. */
+    void setColour(const glm::vec4& colour);
+    void addVertex(glm::vec2 screen, glm::vec2 uv);
+    void addQuad(const glm::mat4& world, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi);
     void addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
 
     Engine& engine_;
@@ -59,5 +68,10 @@ private:
     bool worldCanvas_ = false;
     glm::mat4 worldViewProj_{1.0f};
     std::vector<Canvas*> canvases_;
+    float groupAlpha_ = 1.0f;             // the input groups' alpha at the object being walked
+    const RectTransform* rect_ = nullptr; // its rectangle
+    glm::mat4 placement_{1.0f};           // and its placement
+    std::uint8_t colour_[4] = {255, 255, 255, 255};
+    std::vector<std::pair<const TypeInfo*, Kind>> kinds_;
     TextLayout layout_;
 };

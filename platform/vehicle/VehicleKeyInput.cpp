@@ -25,9 +25,12 @@ float heldEither(const Input& keys, Key a, Key b) {
 
 void VehicleKeyInput::onFrame() {
     if (!vehicle) vehicle = object().getInParent<VehicleController>();
-    const Input& keys = engine().service<Input>();
+    if (!vehicle && !craft) craft = object().getInParent<WaterVehicle>();
+    Input& keys = engine().service<Input>();
+    // While the game runs the arrows drive (a car or a water craft); under a frozen panel they move the
+    // menu's focus.
+    if ((vehicle || craft) && time().timeScale() >= 0.01f) keys.driveWithArrows();
     if (!vehicle) {
-        if (!craft) craft = object().getInParent<WaterVehicle>();
         if (craft) driveCraft(*craft, keys);
         return;
     }

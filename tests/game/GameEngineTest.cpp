@@ -86,7 +86,8 @@ TEST(GameEngineTest, NoEntryPointBuildsAnEngineAnotherWay) {
                                     " derives from Engine");
                 if (std::regex_search(code, options) && path != "game/GameEngine.cpp" &&
                     path.rfind("platform/core/", 0) != 0)
-                    found.push_back(path + ":" + std::to_string(number) + ": fills in the engine options itself");
+                    found.push_back(path + ":" + std::to_string(number) +
+                                    ": fills in the engine options itself");
             }
         }
     }

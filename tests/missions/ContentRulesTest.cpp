@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 // The content rules of the mission, vehicle and minimap behaviours, as `shoreline check` prints them.
 struct ContentRulesTest : MissionKit {
@@ -95,7 +96,8 @@ TEST_F(ContentRulesTest, GoodMissionDataPasses) {
 }
 
 TEST(ContentRulesCheck, TheCheckOfEveryBuiltSceneRunsTheRules) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "shoreline-content-rules";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("shoreline-content-rules-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "build.json")
         << R"({"scenes": [{"index": 0, "name": "MainMenu", "file": "scenes/Menu.json"}]})";

@@ -7,13 +7,17 @@
 #include <glm/common.hpp>
 #include <gtest/gtest.h>
 #include <limits>
+#include <unistd.h>
 
 #include "tests/core/ChildProcess.h"
 
 namespace {
 // A content folder with one red triangle: meshes/Tri.gltf and its buffer meshes/tri.bin.
 struct GltfMeshTest : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "shoreline_gltf_test";
+    // A folder of this test's own: ctest runs the cases of this suite side by side.
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("shoreline_gltf_test_" + std::to_string(::getpid()) + "_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override {
         std::filesystem::create_directories(dir / "meshes");
         const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
@@ -205,5 +209,38 @@ TEST_F(GltfMeshTest, IndicesAndPositionsAreCheckedAsTheyAreRead) {
         EXPECT_FALSE(loadGltfMesh(content, "meshes/Case.gltf", mesh, why)) << c.name;
         EXPECT_NE(why.find(c.says), std::string::npos) << c.name << ": " << why;
         EXPECT_TRUE(mesh.indices.empty()) << c.name << ": nothing half-read is handed on";
+    }
+}
+
+TEST_F(GltfMeshTest, ABinaryFileThatTheParserThrowsOnIsRefused) {
+    // A .glb with a buffer of 0 bytes over its binary chunk, and an image with no bytes: the parser reads
+    // both with bounds-checked calls that throw.
+    const auto glb = [](std::string json) {
+        while (json.size() % 4)
+            json += ' ';
+        std::string out = "glTF";
+        const auto put32 = [&out](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+        put32(2);
+        put32(static_cast<std::uint32_t>(12 + 8 + json.size() + 8 + 4));
+        put32(static_cast<std::uint32_t>(json.size()));
+        out += "JSON" + json;
+        put32(4);
+        out += std::string("BIN\0", 4) + std::string(4, '\0');
+        return out;
+    };
+    const std::string cases[] = {
+        glb(R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 0}]})"),
+        glb(R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 4}], "bufferViews": [{"buffer": 0, "byteLength": 0}], "images": [{"bufferView": 0, "mimeType": "image/png"}]})"),
+    };
+    const ContentFolder content(dir.string());
+    for (const std::string& bytes : cases) {
+        std::ofstream(dir / "meshes/Throws.glb", std::ios::binary | std::ios::trunc) << bytes;
+        const ChildOutcome run = runInChild([&](std::string& report) {
+            MeshData mesh;
+            report = loadGltfMesh(content, "meshes/Throws.glb", mesh, report) ? "loaded" : report;
+            return 0;
+        });
+        EXPECT_TRUE(run.exitedWith(0)) << run.describe();
+        EXPECT_NE(run.report.find("meshes/Throws.glb"), std::string::npos) << run.report;
     }
 }

@@ -113,6 +113,18 @@ TEST(TrueTypeCheck, BrokenFontsAreRefusedWithAReason) {
              put32(f, tableOf(f, "loca") + 8, 0x7ffffff0u);
          },
          "past the end of its glyf table"},
+        {"a glyph box inside out",
+         [](std::string& f) {
+             // The first glyph with an outline gets xMin above xMax: the atlas packer would take a
+             // negative width.
+             const std::size_t loca = tableOf(f, "loca"), glyf = tableOf(f, "glyf");
+             for (std::uint32_t g = 0;; ++g)
+                 if (u32(f, loca + 4 * (g + 1)) > u32(f, loca + 4 * g)) {
+                     put16(f, glyf + u32(f, loca + 4 * g) + 2, 0x7000);
+                     return;
+                 }
+         },
+         "inside out"},
         {"a cmap subtable past the end",
          [](std::string& f) {
              const std::size_t cmap = tableOf(f, "cmap");

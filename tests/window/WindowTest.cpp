@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/InputGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/window/WindowPresenter.h"
 #include "tests/support/TestEngine.h"
@@ -119,4 +120,28 @@ TEST_F(WindowTest, F11AndAltEnterSwitchTheFullScreenAndStayTheWindows) {
         key(SDL_KEYUP, c.sym, c.mod);
         frames(2);
     }
+}
+
+TEST_F(WindowTest, OnADesktopAControllersStartOpensThePausePanelAndClosesItAgain) {
+    engine.service<Device>().setDesktop(true);
+    const auto start = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+        e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    };
+    SceneObject* pause = engine.findObject("/LevelHud/Pause");
+    ASSERT_NE(pause, nullptr);
+    start(SDL_CONTROLLERBUTTONDOWN);
+    frames(2);
+    start(SDL_CONTROLLERBUTTONUP);
+    frames(20); // the panel's show animation, on unscaled time
+    EXPECT_FLOAT_EQ(engine.clock.timeScale(), GamePlayControl::frozenTimeScale);
+    EXPECT_TRUE(pause->get<InputGroup>()->interactable) << "the pause panel is up and takes input";
+    start(SDL_CONTROLLERBUTTONDOWN);
+    frames(2);
+    start(SDL_CONTROLLERBUTTONUP);
+    frames(2);
+    EXPECT_FLOAT_EQ(engine.clock.timeScale(), 1.0f) << "Start again goes back to the game";
 }

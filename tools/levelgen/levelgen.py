@@ -729,6 +729,19 @@ def mission_hud_prefab():
                               comp("Image", type=1, fillAmount=0, color=[0.2, 1, 0.2, 0.9], raycastTarget=False)]),
         obj("Black", comps=[comp("RectTransform"), comp("Image", color=[0, 0, 0, 0], raycastTarget=False),
                             comp("Animator", controller=BLACK_CONTROLLER)]),
+        # The way to the current goal: a beacon on it and a pointer at the edge of the view (GoalGuide).
+        obj("Guide", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+                            comp("GoalGuide", miniMap="../Minimap/Window/Map", pointer="./GoalPointer",
+                                 arrow="./GoalPointer/Arrow", distance="./GoalPointer/Distance",
+                                 beaconTemplate={"prefab": "prefabs/hud/GoalBeacon.json"})], children=[
+            obj("GoalPointer", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[0, 0], sizeDelta=[120, 110])],
+                children=[
+                    obj("Arrow", comps=[comp("RectTransform", sizeDelta=[56, 56]),
+                                        comp("Image", sprite="EdgePointer", color=[1, 0.6, 0.1, 1], raycastTarget=False)]),
+                    obj("Distance", comps=[comp("RectTransform", anchoredPosition=[0, -52], sizeDelta=[110, 40]),
+                                           comp("Image", sprite="ButtonFace", color=[0, 0, 0, 0.6], raycastTarget=False),
+                                           comp("Text", text="", fontSize=24, alignment=4, color=[1, 1, 1, 1],
+                                                raycastTarget=False)])])]),
         # The minimap: a window under the pause button showing the map made by tools/mapgen round the player.
         # MiniMapRadar keeps the player at (va - vs / 2) of the window's own space: with the window's centre
         # as its pivot, half its size up and right of its corner, that is the window's centre.

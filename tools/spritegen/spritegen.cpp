@@ -6,6 +6,8 @@
 //     spritegen                 writes them into the repository's content/sprites/, and the application's
 //                               icon (in colour: sky, sun, sea and sand) as content/icons/shoreline.png
 //     spritegen FOLDER          writes them all into FOLDER instead (created when missing)
+//     spritegen --app-icons FOLDER   writes the same icon for the installed web app at 192 and 512 pixels
+//                                    (icon-192.png, icon-512.png; the browser build's apps/web/icons/)
 //
 // Shapes are drawn as signed distances with a one-pixel soft edge. The same recipe always writes the same
 // bytes. Run this after changing a recipe and commit the files it writes.
@@ -192,7 +194,7 @@ std::vector<Recipe> recipes() {
          }},
         {"StickKnob", 128, 128,
          [](float x, float y) { return std::max(circle(x, y, 0.92f), -ring(x, y, 0.55f, 0.08f)); }},
-        {"EdgePointer", 64, 64, [](float x, float y) { return arrowHead(x, y, 0.0f, 1.0f, 0.9f, 0.55f); }},
+        {"EdgePointer", 64, 64, [](float x, float y) { return arrowHead(x, y, 0.0f, 1.0f, 0.9f, 0.9f); }},
     };
 }
 /** The application's icon, 256 x 256: a rounded tile of sky with a sun, the sea with a wave, and a beach. */
@@ -231,8 +233,22 @@ std::vector<std::uint8_t> appIcon(int size) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--app-icons") {
+        std::error_code ec;
+        std::filesystem::create_directories(argv[2], ec);
+        for (const int size : {192, 512}) {
+            const std::string path =
+                (std::filesystem::path(argv[2]) / ("icon-" + std::to_string(size) + ".png")).string();
+            if (!stbi_write_png(path.c_str(), size, size, 4, appIcon(size).data(), size * 4)) {
+                std::cerr << "spritegen: cannot write " << path << "\n";
+                return 1;
+            }
+            std::cout << path << "\n";
+        }
+        return 0;
+    }
     if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
-        std::cerr << "usage: spritegen [FOLDER]\n";
+        std::cerr << "usage: spritegen [FOLDER] | spritegen --app-icons FOLDER\n";
         return 2;
     }
     const std::filesystem::path folder =
