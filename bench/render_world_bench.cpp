@@ -11,7 +11,7 @@
 #include <ctime>
 
 #include "bench/AllocCounter.h"
-#include "game/register.h"
+#include "bench/BenchMain.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/scene/SceneManager.h"
@@ -30,7 +30,6 @@ int busiestLevel(std::size_t& most) {
     most = 0;
     for (int i = 1; i <= 42; ++i) {
         TestEngine engine;
-        registerGame(engine.registry);
         engine.service<SceneManager>().load(i);
         engine.runFrames(2);
         const RenderWorld& world = engine.service<RenderWorld>();
@@ -48,7 +47,6 @@ static void BM_PacketBuild(benchmark::State& state) {
     static std::size_t most = 0;
     static const int level = busiestLevel(most);
     TestEngine engine;
-    registerGame(engine.registry);
     engine.service<SceneManager>().load(level);
     engine.runFrames(120);
     RenderWorld& world = engine.service<RenderWorld>();
@@ -67,6 +65,7 @@ static void BM_PacketBuild(benchmark::State& state) {
         ++builds;
         state.SetIterationTime(end - start);
     }
+    expectWork(state, !world.packet().items.empty(), "the packet holds no draw item");
     state.counters["level"] = level;
     state.counters["renderers"] = static_cast<double>(world.rendererCount());
     state.counters["effects"] = static_cast<double>(world.particleEffectCount());
@@ -75,6 +74,10 @@ static void BM_PacketBuild(benchmark::State& state) {
     state.counters["allocs_per_build"] =
         builds ? static_cast<double>(allocations) / static_cast<double>(builds) : 0.0;
 }
-BENCHMARK(BM_PacketBuild)->Unit(benchmark::kMicrosecond)->UseManualTime();
+static void registerBenchmarks(const BenchRun& run) {
+    run.add("BM_PacketBuild", BM_PacketBuild)->Unit(benchmark::kMicrosecond)->UseManualTime();
+}
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchMain(argc, argv, registerBenchmarks);
+}
