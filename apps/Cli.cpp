@@ -252,6 +252,7 @@ static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err)
                                    script);
                 return 1;
             }
+            noteRunSetup(*engine, false);
             const RunRecording recording =
                 recorder.finish(describeRunEnd(*engine, recorder.framesRecorded()));
             std::string why;
@@ -530,7 +531,12 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
             err << "shoreline replay: wants one recorded run\n" << shortUsage;
             return exitUsage;
         }
-        return replayRecordedRun([&o] { return makeEngine(o, ":memory:"); }, o.words[1], out, err);
+        return replayRecordedRun(
+            [&o](bool timedAds) {
+                return makeEngine(o, ":memory:", false,
+                                  timedAds ? AdServices::Mode::Timed : AdServices::Mode::Scripted);
+            },
+            o.words[1], out, err);
     }
     err << fmt::format("shoreline: unknown command \"{}\"\n", command) << shortUsage;
     return exitUsage;
