@@ -47,7 +47,8 @@ commands:
   play [SCENE]           the game in a window, from scene 0 or the SCENE given (an index or a name)
   run SCRIPT...          run scenario scripts headless, one fresh engine per script (docs/scenarios.md);
                          stops at the first failed expectation with "file:line: expected ... got ..."
-  check                  validate every scene of the build list and the prefabs they use, and drive every
+  check                  validate every scene of the build list and the prefabs they use, lay out every
+                         screen a player can reach at six screen sizes (docs/screens.md), and drive every
                          level with the playtest's autopilot: its clear must earn three stars
   playtest [LEVEL...]    play levels (scene indices or names; all numbered levels when none) with an
                          autopilot, one line per level; exit code 1 when any is not cleared
@@ -251,6 +252,7 @@ static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err)
                                    script);
                 return 1;
             }
+            noteRunSetup(*engine, false);
             const RunRecording recording =
                 recorder.finish(describeRunEnd(*engine, recorder.framesRecorded()));
             std::string why;
@@ -501,6 +503,7 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
         }
         if (!o.script.empty())
             play.script = [&o](Engine& engine, std::ostream& out, std::ostream& err) {
+                engine.log.setConsole(false); // the runner says the warnings itself
                 ScenarioRunner runner(engine);
                 registerGameCommands(runner);
                 if (o.verbose) runner.setEcho(&out);
@@ -528,7 +531,12 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
             err << "shoreline replay: wants one recorded run\n" << shortUsage;
             return exitUsage;
         }
-        return replayRecordedRun([&o] { return makeEngine(o, ":memory:"); }, o.words[1], out, err);
+        return replayRecordedRun(
+            [&o](bool timedAds) {
+                return makeEngine(o, ":memory:", false,
+                                  timedAds ? AdServices::Mode::Timed : AdServices::Mode::Scripted);
+            },
+            o.words[1], out, err);
     }
     err << fmt::format("shoreline: unknown command \"{}\"\n", command) << shortUsage;
     return exitUsage;

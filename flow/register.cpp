@@ -7,6 +7,7 @@
 #include "flow/GameMenuManager.h"
 #include "flow/GameOverReason.h"
 #include "flow/GamePlayControl.h"
+#include "flow/GhostOption.h"
 #include "flow/LevelRecord.h"
 #include "flow/LoadingPercentage.h"
 #include "flow/LoadingPercentage1.h"
@@ -38,6 +39,7 @@ void registerFlow(Registry& r) {
     r.add<movetonext>("movetonext");
     r.add<GamePlayControl>("GamePlayControl");
     r.add<LevelRecord>("LevelRecord");
+    r.add<GhostOption>("GhostOption");
     r.add<StarRow>("StarRow");
     r.add<GameOverReason>("GameOverReason");
     r.add<TriggerGameOver>("TriggerGameOver");

@@ -3,6 +3,7 @@
 #include "flow/GameMenuManager.h"
 #include "flow/GamePlayControl.h"
 #include "flow/Menu.h"
+#include "flow/OptionsPanel.h"
 #include "frontend/MenuManagerNew.h"
 #include "missions/TypeWriter.h"
 #include "platform/content/ContentReader.h"
@@ -267,7 +268,6 @@ struct Checker {
 
     /** The colour drawn at `p` by the images before draw item `upTo`, over a 3D view of colour `base`. */
     glm::vec3 behind(std::size_t upTo, glm::vec2 p, glm::vec3 base) {
-        const Ui& ui = engine.service<Ui>();
         glm::vec3 c = base;
         for (std::size_t k = 0; k < upTo; ++k) {
             const Drawn& d = screen.drawn[k];
@@ -293,7 +293,6 @@ struct Checker {
             const float a = std::clamp(texel.a * im.drawnAlpha(), 0.0f, 1.0f);
             c = glm::mix(c, glm::vec3(colour), a);
         }
-        (void)ui;
         return c;
     }
 
@@ -437,6 +436,22 @@ std::vector<State> statesOf(Engine& engine) {
                               if (h) showOnly(screens(), h->Loading_Screne_UI);
                           }});
     }
+    // The options screen, reached from the pause panel and from the hub: over the pause panel in a level,
+    // over the main screen in the hub; every other state starts with it closed.
+    if (OptionsPanel* options = engine.findFirst<OptionsPanel>()) {
+        const Ref<OptionsPanel> o(options);
+        for (State& s : states)
+            s.enter = [o, then = s.enter] {
+                if (o) o->Close();
+                then();
+            };
+        const std::size_t under =
+            engine.findFirst<GamePlayControl>() ? 1 : 0; // the pause panel, or the main screen
+        states.push_back({"options", [o, then = states[under].enter] {
+                              then();
+                              if (o) o->Open();
+                          }});
+    }
     return states;
 }
 
@@ -480,11 +495,6 @@ int checkLayoutNow(Engine& engine, const std::string& file, const std::string& s
                    std::vector<std::string>& problems) {
     SpriteCache sprites(engine.content());
     return check(engine, file, state, problems, sprites);
-}
-
-int checkSceneLayout(Engine& engine, const std::string& file, std::vector<std::string>& problems) {
-    SpriteCache sprites(engine.content());
-    return checkScene(engine, file, problems, sprites);
 }
 
 int checkBuildListLayout(Engine& engine, std::vector<std::string>& problems) {

@@ -1,12 +1,15 @@
 // LayoutCheck: the rules every screen a player can reach keeps at every screen size a phone may have.
 // `shoreline check` loads each scene of the build list, puts it in each panel state a player can reach
 // (a level: its gameplay, pause, game-over, level-clear and loading panels; the hub: its main screen with
-// BUY and with DRIVE, the level pages, the store and the loading screen), lays it out at each of
+// BUY and with DRIVE, the level pages, the store and the loading screen; the options screen over either;
+// any other scene: each of its switched panels), lays it out at each of
 // `layoutSizes` and applies the rules to the widgets of the screen overlay:
 //
-// - text: the laid-out glyphs of a text stay inside its rectangle and on the screen;
+// - text: the laid-out lines of a text (TextLayout, with the font it is drawn in) fit its rectangle, and its
+//   glyphs stay on the screen and inside the mask that clips them;
 // - overlap: two widgets a finger can reach (the hit test finds them at their centre) do not overlap,
-//   unless one holds the other (a page inside its scroller);
+//   unless one holds the other (a page inside its scroller), and nothing smaller than a panel that covers
+//   the screen covers a widget at its centre;
 // - off screen: a reachable widget lies wholly on the screen;
 // - touch target: a reachable widget is at least 44 x 44 points, a point being a reference pixel of a
 //   1280 x 720 canvas scaled to the screen (width and height blended half and half, as the canvases do);
@@ -16,12 +19,12 @@
 //
 // Each finding is one line in the loader's form, with the state and the size:
 //
-//     scenes/levels/Level1.json: /LevelHud/Pause/Restart: overlap: with /LevelHud/Pause/ShareFacebook (pause
-//     at 780x360)
+//     content/scenes/levels/Level1.json: /LevelHud/Pause/MainMenu: off screen: spans (280, -35) to (500, 35)
+//     of a 780x360 screen (pause at 780x360) (also in 41 other scenes)
 //
 //     std::vector<std::string> problems;
 //     checkLayoutNow(engine, "test.json", "as loaded", problems);   // the screen as it is now
-//     checkSceneLayout(engine, "scenes/MainMenu.json", problems);      // every state, every size
+//     checkBuildListLayout(engine, problems);                          // every scene, state and size
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -49,17 +52,12 @@ int checkLayoutNow(Engine& engine, const std::string& file, const std::string& s
                    std::vector<std::string>& problems);
 
 /**
- * Puts the running scene (loaded, one frame run) in each state a player can reach and checks it at every
- * size of `layoutSizes`; the screen size is set back afterwards. Returns the number of findings.
- */
-int checkSceneLayout(Engine& engine, const std::string& file, std::vector<std::string>& problems);
-
-/**
- * Loads every scene of the build list in turn and checks its layout as checkSceneLayout does. A finding
+ * Loads every scene of the build list in turn, puts it in each state a player can reach and checks it at
+ * every size of `layoutSizes` (the screen size is set back afterwards). A finding
  * that several scenes share (a prefab's fault) is one line, for the first scene, saying how many more have
  * it. Returns the number of lines added.
  */
 int checkBuildListLayout(Engine& engine, std::vector<std::string>& problems);
 
-/** The WCAG 2.1 contrast ratio of two opaque colours (linear 0 ... 1 sRGB components). */
+/** The WCAG 2.1 contrast ratio of two opaque colours (sRGB components, 0 ... 1). */
 float contrastRatio(const glm::vec3& a, const glm::vec3& b);

@@ -7,10 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "flow/DeveloperControls.h"
 #include "flow/GamePlayControl.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/device/Device.h"
+#include "platform/replay/RunRecorder.h"
 #include "platform/replay/RunRecording.h"
 #include "platform/replay/RunReplayer.h"
 #include "platform/scene/SceneManager.h"
@@ -72,8 +75,20 @@ bool writeFileWhole(const std::string& path, const std::string& text, std::strin
     return true;
 }
 
-int replayRecordedRun(const std::function<std::unique_ptr<Engine>()>& makeEngine, const std::string& path,
-                      std::ostream& out, std::ostream& err) {
+void noteRunSetup(Engine& engine, bool timedAds) {
+    RunRecorder* recorder = engine.findService<RunRecorder>();
+    if (!recorder) return;
+    RunRecording& run = recorder->run();
+    const Device& device = engine.service<Device>();
+    run.screenWidth = device.screenWidth();
+    run.screenHeight = device.screenHeight();
+    run.desktop = device.desktop();
+    run.developer = DeveloperControls::enabled(engine);
+    run.timedAds = timedAds;
+}
+
+int replayRecordedRun(const std::function<std::unique_ptr<Engine>(bool timedAds)>& makeEngine,
+                      const std::string& path, std::ostream& out, std::ostream& err) {
     std::string text, error;
     if (!readFileWhole(path, text, error)) {
         err << "shoreline replay: " << error << '\n';
@@ -84,8 +99,13 @@ int replayRecordedRun(const std::function<std::unique_ptr<Engine>()>& makeEngine
         err << fmt::format("shoreline replay: {}: {}\n", path, error);
         return 1;
     }
-    std::unique_ptr<Engine> engine = makeEngine();
+    std::unique_ptr<Engine> engine = makeEngine(recording.timedAds);
     engine->log.setConsole(false);
+    Device& device = engine->service<Device>();
+    if (recording.screenWidth > 0 && recording.screenHeight > 0)
+        device.setScreenSize(recording.screenWidth, recording.screenHeight);
+    device.setDesktop(recording.desktop);
+    DeveloperControls::enable(*engine, recording.developer);
     RunReplayer& replayer = engine->service<RunReplayer>();
     if (!replayer.play(recording, error)) {
         err << fmt::format("shoreline replay: {}: {}\n", path, error);

@@ -24,12 +24,16 @@ class Engine;
 std::vector<std::string> describeRunEnd(Engine& engine, long frames);
 
 /**
- * Replays the recording at `path` in an engine from `makeEngine` (seeded and stored as the recording
- * says); prints its end state and the hash of its trace. 0 when both match the recording, 1 when they do
- * not or the file cannot be read or is of another version (with the reason on `err`).
+ * Replays the recording at `path` in an engine from `makeEngine` (with ads in time when the recording's
+ * were; seeded, stored and set up as the recording says); prints its end state and the hash of its trace.
+ * 0 when both match the recording, 1 when they do not or the file cannot be read or is of another version
+ * (with the reason on `err`).
  */
-int replayRecordedRun(const std::function<std::unique_ptr<Engine>()>& makeEngine, const std::string& path,
-                      std::ostream& out, std::ostream& err);
+int replayRecordedRun(const std::function<std::unique_ptr<Engine>(bool timedAds)>& makeEngine,
+                      const std::string& path, std::ostream& out, std::ostream& err);
+
+/** Notes in `engine`'s recorder (when it records) how the run is set up: screen, keys, ads. */
+void noteRunSetup(Engine& engine, bool timedAds);
 
 /** Writes `text` to `path` through a file beside it, so that a reader never sees half of it. */
 bool writeFileWhole(const std::string& path, const std::string& text, std::string& error);

@@ -11,12 +11,14 @@
 
 #include <stb_image.h>
 
+#include "game/RunReplay.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/ContentReader.h"
 #include "platform/content/ImageLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/openal/OpenAlAudioBackend.h"
+#include "platform/replay/RunRecorder.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
@@ -114,6 +116,21 @@ static bool captureFrame(Engine& engine, const PlayOptions& options, const std::
     return written;
 }
 
+/** Writes the session's recording into FOLDER/replays/last.replay (the one before goes to previous.replay).
+ */
+static void keepSessionRecording(Engine& engine, const std::string& folder, std::ostream& err) {
+    RunRecorder* recorder = engine.findService<RunRecorder>();
+    if (!recorder || !recorder->recording()) return;
+    const RunRecording recording = recorder->finish(describeRunEnd(engine, recorder->framesRecorded()));
+    const std::filesystem::path dir = std::filesystem::path(folder) / "replays";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::filesystem::rename(dir / "last.replay", dir / "previous.replay", ec);
+    std::string why;
+    if (!writeFileWhole((dir / "last.replay").string(), recording.write(), why))
+        err << "shoreline play: the session's recording was not kept: " << why << '\n';
+}
+
 static int playCommand(const MakeEngine& makeEngine, const std::string& storePath, const PlayOptions& o,
                        std::ostream& out, std::ostream& err) {
     const auto started = std::chrono::steady_clock::now();
@@ -144,6 +161,10 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
 
     SceneManager& scenes = engine->service<SceneManager>();
     const std::string scene = o.scene.empty() ? "0" : o.scene;
+    // The session is recorded as its inputs, kept as replays/last.replay in the user's data folder.
+    engine->service<RunRecorder>().sceneLoading(
+        ScenarioRunner::isInteger(scene) ? std::to_string(std::atoi(scene.c_str())) : scene);
+    noteRunSetup(*engine, true);
     std::string loadError;
     const bool loaded = ScenarioRunner::isInteger(scene) ? scenes.load(parseSceneIndex(scene), &loadError)
                                                          : scenes.load(std::string_view(scene), &loadError);
@@ -161,6 +182,7 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
         << std::flush;
     if (o.script) {
         const int code = o.script(*engine, out, err);
+        keepSessionRecording(*engine, folder, err);
         engine->shutdown();
         return code;
     }
@@ -171,6 +193,7 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
     if (o.frames > 0)
         out << fmt::format("shoreline play: resident memory {:.1f} MB after {} frames\n", residentMegabytes(),
                            o.frames);
+    keepSessionRecording(*engine, folder, err);
     engine->shutdown(); // ends the scenes and commits the store
     return 0;
 }

@@ -34,6 +34,8 @@ public:
     /** A scene load from outside the game is about to happen: the first begins the recording. */
     void sceneLoading(const std::string& scene);
     bool recording() const { return begun_; }
+    /** The recording being made: the app notes how the run was set up (RunRecording's setup fields). */
+    RunRecording& run() { return recording_; }
     /** Frames recorded so far. */
     long framesRecorded() const { return static_cast<long>(recording_.frames.size()); }
     const TraceHash& trace() const { return trace_; }

@@ -51,6 +51,10 @@ std::string RunRecording::write() const {
     for (const auto& [key, value] : store)
         s[key] = value;
     j["store"] = s;
+    j["setup"] = {{"screen", Json::array({screenWidth, screenHeight})},
+                  {"desktop", desktop},
+                  {"developer", developer},
+                  {"timedAds", timedAds}};
     Json f = Json::array();
     for (float t : frames)
         f.push_back(t);
@@ -108,6 +112,26 @@ bool RunRecording::read(const std::string& text, RunRecording& out, std::string&
             r.store.emplace_back(key, static_cast<std::int32_t>(Reader::integer(
                                           value, "a stored value", std::numeric_limits<std::int32_t>::min(),
                                           std::numeric_limits<std::int32_t>::max())));
+        if (j.contains("setup")) {
+            const Json& setup = j["setup"];
+            if (!setup.is_object()) throw std::string("\"setup\" is not an object");
+            if (setup.contains("screen")) {
+                const Json& screen = setup["screen"];
+                if (!screen.is_array() || screen.size() != 2)
+                    throw std::string("the screen is not 2 numbers");
+                r.screenWidth = static_cast<int>(Reader::integer(screen[0], "the screen's width", 0, 16384));
+                r.screenHeight =
+                    static_cast<int>(Reader::integer(screen[1], "the screen's height", 0, 16384));
+            }
+            for (const auto& [key, flag] : {std::pair<const char*, bool*>{"desktop", &r.desktop},
+                                            {"developer", &r.developer},
+                                            {"timedAds", &r.timedAds}})
+                if (setup.contains(key)) {
+                    if (!setup[key].is_boolean())
+                        throw std::string(fmt::format("\"{}\" is not true or false", key));
+                    *flag = setup[key].get<bool>();
+                }
+        }
         for (const Json& t : Reader::array(j, "frames")) {
             const float dt = Reader::number(t, "a frame time");
             if (!(dt >= 0.0f)) throw std::string("a frame time is out of range");

@@ -7,6 +7,7 @@
 // ended with (a hash of its trace and a few lines of its end state), which a replay must reproduce.
 //
 // The file is JSON: {"format": "shoreline-replay", "version": 1, "seed": ..., "scene": ..., "store": {...},
+// "setup": {"screen": [W, H], "desktop": false, "developer": false, "timedAds": false},
 // "frames": [...], "input": [...], "loads": [...], "car": [...], "craft": [...], "hash": "...", "end":
 // [...]}. A file of another version is refused by `read` with a message that says both versions.
 //
@@ -46,6 +47,13 @@ struct RunRecording {
     std::string scene;
     /** The stored settings just before that scene loaded. */
     std::vector<std::pair<std::string, std::int32_t>> store;
+    /** How the run was set up, beyond the engine's defaults: the screen size (0: as a headless engine has
+     * it), a desktop's keys, the developer's test keys, ads that play in (unscaled) time. */
+    int screenWidth = 0;
+    int screenHeight = 0;
+    bool desktop = false;
+    bool developer = false;
+    bool timedAds = false;
     /** The unscaled length of each frame, in seconds. */
     std::vector<float> frames;
     std::vector<FrameEvent> input;

@@ -657,3 +657,26 @@ TEST_F(DrawingTest, GoalPointerPointsAtTheGoalAheadAndBehind) {
     EXPECT_LT(hi.y, 360) << "at the bottom of the view";
     EXPECT_NE(engine->findObject("/MissionHud/Guide/GoalPointer/Distance")->get<Text>()->text, "");
 }
+
+TEST_F(DrawingTest, MinimapShowsWhereOnTheIslandThePlayerIs) {
+    // The same map under the player's arrow wherever it goes: the sea far north, the grass of the hills in
+    // the south.
+    run("load 1\nwait 1\nmove /Vehicle01 0 2 300 0\nwait 0.3\n");
+    const auto [lo, hi] = boxOf("/MissionHud/Minimap/Window");
+    const int area = (hi.x - lo.x) * (hi.y - lo.y);
+    const Pixels sea = shot("draw_minimap_sea");
+    int blue = 0;
+    for (int y = lo.y; y < hi.y; ++y)
+        for (int x = lo.x; x < hi.x; ++x)
+            blue += bluish(sea.at(x, y));
+    EXPECT_GT(blue, area * 3 / 4) << "out at sea";
+    run("move /Vehicle01 0 8 -150 0\nwait 0.3\n");
+    const Pixels hills = shot("draw_minimap_hills");
+    int green = 0;
+    for (int y = lo.y; y < hi.y; ++y)
+        for (int x = lo.x; x < hi.x; ++x) {
+            const glm::vec3 c = hills.at(x, y);
+            green += c.g > c.r + 0.05f && c.g > c.b + 0.1f;
+        }
+    EXPECT_GT(green, area / 4) << "on the hills";
+}

@@ -64,22 +64,23 @@ def read_png(path):
     return width, height, channels, rows
 
 
-def thumbnail(path):
+def thumbnail(path, scale=SCALE):
+    """The picture scaled down `scale` times, each pixel the average of a block."""
     w, h, ch, rows = read_png(path)
-    tw, th = w // SCALE, h // SCALE
+    tw, th = w // scale, h // scale
     out = []
     for ty in range(th):
         line = []
         for tx in range(tw):
             acc = [0, 0, 0]
-            for dy in range(SCALE):
-                row = rows[ty * SCALE + dy]
-                for dx in range(SCALE):
-                    i = (tx * SCALE + dx) * ch
+            for dy in range(scale):
+                row = rows[ty * scale + dy]
+                for dx in range(scale):
+                    i = (tx * scale + dx) * ch
                     acc[0] += row[i]
                     acc[1] += row[i + 1]
                     acc[2] += row[i + 2]
-            n = SCALE * SCALE
+            n = scale * scale
             line.append((acc[0] // n, acc[1] // n, acc[2] // n))
         out.append(line)
     return tw, th, out

@@ -911,7 +911,9 @@ def level_scene(i, spec):
             "level_int": level_int(i), "LevelPrice": level_price(i), "timedLevel": timed,
             "levelTime": spec.get("time", level_time(i, spec)) if timed else 0,
             "animatedMission": bool(opening)},
-            "LevelRecord": {"twoStarTime": star_times(i)[0], "threeStarTime": star_times(i)[1]}}}}},
+            "LevelRecord": {"twoStarTime": star_times(i)[0], "threeStarTime": star_times(i)[1]}}},
+            # An untimed level shows its number where a timed one shows its countdown.
+            "Gameplay/LevelLabel": {"components": {"Text": {"text": "Level %d" % i}}}}},
         mission_hud(icons, i),
         # The ghost of the player's best run of this level: see-through, renderers only.
         obj("Ghost", comps=[comp("GhostRun", record="/LevelHud", setup="/Level/Player",

@@ -183,7 +183,7 @@ std::vector<Recipe> recipes() {
         {"PedalBrake", 128, 128, [](float x, float y) { return pedal(x, y, -1.0f); }},
         {"ArrowLeft", 128, 128, [](float x, float y) { return roundArrow(x, y, -1.0f); }},
         {"ArrowRight", 128, 128, [](float x, float y) { return roundArrow(x, y, 1.0f); }},
-        {"StickBase", 256, 256,
+        {"StickBase", 250, 250,
          [](float x, float y) {
              float d = ring(x, y, 0.9f, 0.07f);
              // a small arrow head at each of the four edges: the stick steers and drives
@@ -192,7 +192,7 @@ std::vector<Recipe> recipes() {
              d = unite(d, arrowHead(x, y, 1.0f, 0.0f, 0.8f, 0.1f));
              return unite(d, arrowHead(x, y, -1.0f, 0.0f, 0.8f, 0.1f));
          }},
-        {"StickKnob", 128, 128,
+        {"StickKnob", 100, 100,
          [](float x, float y) { return std::max(circle(x, y, 0.92f), -ring(x, y, 0.55f, 0.08f)); }},
         {"EdgePointer", 64, 64, [](float x, float y) { return arrowHead(x, y, 0.0f, 1.0f, 0.9f, 0.9f); }},
     };
