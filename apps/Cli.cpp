@@ -13,22 +13,32 @@
 #include "apps/DemoTypes.h"
 #include "apps/ExecutableFolder.h"
 #include "apps/PlayOptions.h"
+#include "flow/DeveloperControls.h"
+#include "game/AssetCheck.h"
 #include "game/GameCommands.h"
+#include "game/GameEngine.h"
+#include "game/LayoutCheck.h"
 #include "game/LevelCheck.h"
 #include "game/Playtest.h"
+#include "game/RunReplay.h"
+#include "game/SaveTransfer.h"
+#include "game/TransformCheck.h"
 #include "game/register.h"
+#include "platform/adservices/AdServices.h"
 #include "platform/core/Engine.h"
+#include "platform/replay/RunRecorder.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoreCommand.h"
 #include "platform/store/StoredSettings.h"
+#include "progress/GhostStore.h"
 #include "progress/Progress.h"
 
 static constexpr int exitUsage = 2;
 
 static constexpr std::string_view shortUsage =
     "usage: shoreline [OPTIONS] play [SCENE] | run SCRIPT... | check | playtest [LEVEL...] | "
-    "store list|get KEY|set KEY VALUE  (shoreline --help)\n";
+    "replay FILE | store list|get KEY|set KEY VALUE|export FILE|import FILE  (shoreline --help)\n";
 
 static constexpr std::string_view usageText =
     R"(usage: shoreline [OPTIONS] COMMAND [ARGS]
@@ -37,12 +47,17 @@ commands:
   play [SCENE]           the game in a window, from scene 0 or the SCENE given (an index or a name)
   run SCRIPT...          run scenario scripts headless, one fresh engine per script (docs/scenarios.md);
                          stops at the first failed expectation with "file:line: expected ... got ..."
-  check                  validate every scene of the build list and the prefabs they use
+  check                  validate every scene of the build list and the prefabs they use, and drive every
+                         level with the playtest's autopilot: its clear must earn three stars
   playtest [LEVEL...]    play levels (scene indices or names; all numbered levels when none) with an
                          autopilot, one line per level; exit code 1 when any is not cleared
+  replay FILE            play a recorded run again headless (run --record, playtest --record); prints its
+                         end state and the hash of its trace; exit code 1 when they differ from the recording
   store list             print every stored key and its value
   store get KEY          print the value under KEY (0 when never written)
   store set KEY VALUE    write a signed 32-bit VALUE under KEY
+  store export FILE      write the save (every stored setting, the best times, the ghosts) into one file
+  store import FILE      replace the save with the one in FILE; a file that does not validate changes nothing
 
 options:
   --store PATH           stored settings file (":memory:" for none). run: ":memory:" unless given;
@@ -51,12 +66,19 @@ options:
   --content DIR          content folder (default: the content folder of this source tree)
   --verbose, -v          run: echo every script line and log line; playtest: where the vehicle is
   --capture DIR          playtest: a PNG of each level's start and clear into DIR, drawn offscreen
+  --record PATH          run: record the script's run (from its first load) as its inputs into the file
+                         PATH (one script only); playtest: each level's run into the folder PATH
   --window               run: play the scripts in a window (also under SDL_VIDEODRIVER=offscreen)
   --size WxH             play, run --window: window size in pixels (default 1280x720)
   --fullscreen           play: fill the screen
   --quality low|high     play: low turns shadows off and draws the 3D view at a lower resolution; kept as
                          a stored setting
-  --fps 30|60            play: frames per second at most (default 60)
+  --fps 30|60            play: frames per second at most (default 60); kept as a stored setting
+  --frames N             play: stop after N frames (default: run until the window is closed)
+  --script FILE          play: run the scenario script FILE on the game in its window, then stop
+  --dev                  play: the developer's test keys answer (C clears a level, R and T freeze and
+                         unfreeze the game); scenario runs always have them
+  --version              the game's version
   --help, -h             this text
 )";
 
@@ -65,9 +87,13 @@ struct CliOptions {
     std::uint32_t seed = 1;
     std::string contentDir;
     std::string captureDir;
+    std::string script;
+    std::string recordPath;
     bool verbose = false;
     bool help = false;
+    bool version = false;
     bool window = false;
+    bool dev = false;
     PlayOptions play;
     std::vector<std::string> words; // the command and its arguments
 };
@@ -88,7 +114,8 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             value = a.substr(eq + 1);
         }
         const bool takesValue = name == "--store" || name == "--seed" || name == "--content" ||
-                                name == "--capture" || playOptionTakesValue(name);
+                                name == "--capture" || name == "--script" || name == "--record" ||
+                                playOptionTakesValue(name);
         if (takesValue && !value) {
             if (i + 1 >= args.size()) {
                 err << fmt::format("shoreline: {} needs a value\n", name);
@@ -125,12 +152,24 @@ static bool parseOptions(const std::vector<std::string>& args, CliOptions& o, st
             o.contentDir = *value;
         } else if (name == "--capture") {
             o.captureDir = *value;
+        } else if (name == "--script") {
+            o.script = *value;
+        } else if (name == "--record") {
+            if (value->empty()) {
+                err << "shoreline: --record needs a path\n";
+                return false;
+            }
+            o.recordPath = *value;
         } else if (name == "--verbose" || name == "-v") {
             o.verbose = true;
         } else if (name == "--help" || name == "-h") {
             o.help = true;
+        } else if (name == "--version") {
+            o.version = true;
         } else if (name == "--window") {
             o.window = true;
+        } else if (name == "--dev") {
+            o.dev = true;
         } else if (std::string why; readPlayOption(name, value ? &*value : nullptr, o.play, why)) {
             if (!why.empty()) {
                 err << "shoreline: " << why << '\n';
@@ -159,22 +198,22 @@ static std::string defaultContentDir() {
     return (dir / "content").string();
 }
 
-/** An engine as every command uses it: the game's and the demo's behaviour types registered. */
-static std::unique_ptr<Engine> makeEngine(const CliOptions& o, const std::string& storePath) {
-    EngineOptions options;
+/**
+ * An engine as every command uses it: the game's engine with the demo's behaviour types beside the game's.
+ * With `warningsToConsole` (the player's game) its warnings go to the standard error as they happen.
+ */
+static std::unique_ptr<Engine> makeEngine(const CliOptions& o, const std::string& storePath,
+                                          bool warningsToConsole = false,
+                                          AdServices::Mode adMode = AdServices::Mode::Scripted) {
+    GameEngineOptions options;
+    options.adMode = adMode;
+    options.consoleLog = warningsToConsole;
+    options.consoleLevel = LogLine::Level::Warning;
     options.storePath = storePath;
     options.seed = o.seed;
     options.contentDir = o.contentDir.empty() ? defaultContentDir() : o.contentDir;
-    options.registerTypes = [](Registry& registry) {
-        registerAllTypes(registry);
-        registerDemoTypes(registry);
-    };
-    auto engine = std::make_unique<Engine>(options);
-    // Coins, and the ownership keys that a purchase or the unlock-all action writes in the same frame as
-    // "Money" or "Unlockall", are synced to the disk with the commit that carries them.
-    engine->store().addDurableKey(ProgressKeys::money);
-    engine->store().addDurableKey(ProgressKeys::unlockAll);
-    return engine;
+    options.moreTypes = registerDemoTypes;
+    return makeGameEngine(options);
 }
 
 static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
@@ -182,10 +221,16 @@ static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err)
         err << "shoreline run: no script given\n" << shortUsage;
         return exitUsage;
     }
+    if (!o.recordPath.empty() && o.words.size() != 2) {
+        err << "shoreline run: --record records one script\n" << shortUsage;
+        return exitUsage;
+    }
     for (std::size_t i = 1; i < o.words.size(); ++i) {
         const std::string& script = o.words[i];
         // A fresh engine per script: scripts share nothing but a store file named with --store.
         std::unique_ptr<Engine> engine = makeEngine(o, o.store.value_or(":memory:"));
+        DeveloperControls::enable(*engine, true);
+        if (!o.recordPath.empty()) engine->service<RunRecorder>();
         ScenarioRunner runner(*engine);
         registerGameCommands(runner);
         if (o.window) {
@@ -199,6 +244,23 @@ static int runCommand(const CliOptions& o, std::ostream& out, std::ostream& err)
         }
         if (o.verbose) runner.setEcho(&out);
         const int code = runner.runFile(script, err);
+        if (!o.recordPath.empty()) {
+            RunRecorder& recorder = engine->service<RunRecorder>();
+            if (!recorder.recording()) {
+                err << fmt::format("shoreline run: {} loads no scene, so there is no run to record\n",
+                                   script);
+                return 1;
+            }
+            const RunRecording recording =
+                recorder.finish(describeRunEnd(*engine, recorder.framesRecorded()));
+            std::string why;
+            if (!writeFileWhole(o.recordPath, recording.write(), why)) {
+                err << "shoreline run: " << why << '\n';
+                return 1;
+            }
+            out << fmt::format("{}: recorded {} frames into {} (trace {})\n", script, recording.frames.size(),
+                               o.recordPath, recording.hash);
+        }
         if (code != ScenarioRunner::passed) return code;
         out << fmt::format("{}: passed ({} expectations, {} frames)\n", script, runner.expectationsChecked(),
                            runner.framesRun());
@@ -215,19 +277,34 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
     SceneManager& scenes = engine->service<SceneManager>();
     std::vector<std::string> problems;
     bool ok = scenes.checkAll(problems);
-    // The level scenes, each loaded with its world in place, for the rules that need the ground and the sea.
+    // Every scene loaded with its world in place: the level rules that need the ground and the sea, and every
+    // asset a scene names read and decoded.
+    AssetCheck assets(*engine);
     if (ok && problems.empty())
-        for (int index = 1; index < scenes.sceneCount(); ++index) {
+        for (const BuildEntry& entry : scenes.buildList().entries()) {
             std::string error;
-            if (!scenes.load(index, &error)) {
+            if (!(entry.index >= 0 ? scenes.load(entry.index, &error) : scenes.load(entry.name, &error))) {
                 problems.push_back(error);
                 ok = false;
                 continue;
             }
             engine->runFrame(1.0f / 60.0f);
-            checkLevel(*engine, engine->content().displayName(scenes.fileOf(std::to_string(index))),
-                       problems);
+            const std::string file = engine->content().displayName(entry.file);
+            if (entry.index >= 1) checkLevel(*engine, file, problems);
+            assets.checkRunningScene(file, problems);
+            checkTransforms(*engine, file, problems);
         }
+    // The third star of every level is within reach of the playtest's steady autopilot drive.
+    if (ok && problems.empty()) {
+        PlaytestOptions options;
+        options.makeEngine = [&o] { return makeEngine(o, ":memory:"); };
+        for (int index = 1; index < scenes.sceneCount(); ++index)
+            checkAutopilotStars(playtestLevel(options, index),
+                                engine->content().displayName(scenes.fileOf(std::to_string(index))),
+                                problems);
+    }
+    // Every screen of every scene, in each state a player can reach, at each screen size.
+    if (ok) checkBuildListLayout(*engine, problems);
     for (const std::string& p : problems)
         err << p << '\n';
     if (!ok || !problems.empty()) {
@@ -235,8 +312,10 @@ static int checkCommand(const CliOptions& o, std::ostream& out, std::ostream& er
                            problems.size() == 1 ? "" : "s");
         return 1;
     }
-    out << fmt::format("shoreline check: {} numbered scenes, the named scenes and their prefabs are fine\n",
-                       scenes.sceneCount());
+    out << fmt::format(
+        "shoreline check: {} numbered scenes, the named scenes and their prefabs are fine; the "
+        "autopilot earns three stars in every level\n",
+        scenes.sceneCount());
     return 0;
 }
 
@@ -254,13 +333,14 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
     {
         std::unique_ptr<Engine> engine = makeEngine(o, ":memory:");
         SceneManager& scenes = engine->service<SceneManager>();
+        // A build list with a broken entry is refused as `check` refuses it, not played as an empty one.
+        if (std::string listError; !scenes.loadBuildList("build.json", &listError)) {
+            err << "shoreline playtest: " << listError << '\n';
+            return 1;
+        }
         for (std::size_t i = 1; i < o.words.size(); ++i) {
             const std::string& w = o.words[i];
-            int index = -1;
-            if (ScenarioRunner::isInteger(w))
-                index = static_cast<int>(std::strtol(w.c_str(), nullptr, 10));
-            else
-                index = scenes.indexOf(w);
+            const int index = ScenarioRunner::isInteger(w) ? parseSceneIndex(w) : scenes.indexOf(w);
             if (index < 1 || index >= scenes.sceneCount()) {
                 err << fmt::format("shoreline playtest: no level \"{}\" in the build list\n", w);
                 return exitUsage;
@@ -270,9 +350,22 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
         if (levels.empty())
             for (int i = 1; i < scenes.sceneCount(); ++i)
                 levels.push_back(i);
+        if (levels.empty()) {
+            err << "shoreline playtest: the build list has no numbered levels\n";
+            return 1;
+        }
     }
     PlaytestOptions options;
     options.makeEngine = [&o] { return makeEngine(o, ":memory:"); };
+    if (!o.recordPath.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.recordPath, ec);
+        if (!std::filesystem::is_directory(o.recordPath)) {
+            err << fmt::format("shoreline playtest: cannot make the recording folder {}\n", o.recordPath);
+            return 1;
+        }
+        options.recordDir = o.recordPath;
+    }
     if (o.verbose) options.trace = &out;
     if (!o.captureDir.empty()) {
         // Each picture opens a window offscreen for one frame; the rest of the run stays headless.
@@ -296,6 +389,10 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
             err << fmt::format("shoreline playtest: no picture of {}: {}\n", r.sceneName, r.captureError);
             return exitNoDisplay;
         }
+        if (!r.recordError.empty()) {
+            err << fmt::format("shoreline playtest: no recording of {}: {}\n", r.sceneName, r.recordError);
+            return 1;
+        }
         if (r.cleared) ++cleared;
         if (r.loadSeconds > slowestLoad.loadSeconds) slowestLoad = r;
         if (r.frames > 0 &&
@@ -312,18 +409,61 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
     return cleared == static_cast<int>(levels.size()) ? 0 : 1;
 }
 
+/** The store of a `store` command; nullptr (with the reason on `err`) when it cannot be opened. */
+static std::unique_ptr<StoredSettings> openStoreForCommand(const std::string& path, std::ostream& err) {
+    std::string message;
+    std::unique_ptr<StoredSettings> store = StoredSettings::open(path, &message);
+    if (!store)
+        err << fmt::format("shoreline store: cannot open the stored settings at {}: {}\n", path, message);
+    else if (!message.empty())
+        err << "shoreline store: " << message << '\n';
+    return store;
+}
+
+/** `store export FILE` and `store import FILE`: the save as one file (game/SaveTransfer.h). */
+static int saveTransferCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
+    const std::string& verb = o.words[1];
+    if (o.words.size() != 3 || o.words[2].empty()) {
+        err << fmt::format("shoreline store {}: wants one file\n", verb) << shortUsage;
+        return exitUsage;
+    }
+    const std::string& file = o.words[2];
+    std::string text, why;
+    // An import reads and parses its file before the store is opened, or made.
+    if (verb == "import" && !readFileWhole(file, text, why)) {
+        err << "shoreline store import: " << why << '\n';
+        return 1;
+    }
+    const std::string path = o.store.value_or(StoredSettings::defaultPath());
+    std::unique_ptr<StoredSettings> store = openStoreForCommand(path, err);
+    if (!store) return 1;
+    GhostStore ghosts(path);
+    if (verb == "export") {
+        if (!writeFileWhole(file, SaveTransfer::exportSave(*store, ghosts), why)) {
+            err << "shoreline store export: " << why << '\n';
+            return 1;
+        }
+        out << fmt::format("shoreline store export: {} settings and {} ghosts into {}\n", store->all().size(),
+                           ghosts.levels().size(), file);
+        return 0;
+    }
+    if (!SaveTransfer::importSave(text, *store, ghosts, why)) {
+        err << fmt::format("shoreline store import: {}: {}; nothing was changed\n", file, why);
+        return 1;
+    }
+    out << fmt::format("shoreline store import: the save of {} is in place\n", file);
+    return 0;
+}
+
 static int storeCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
+    if (o.words.size() >= 2 && (o.words[1] == "export" || o.words[1] == "import"))
+        return saveTransferCommand(o, out, err);
     const std::vector<std::string> args(o.words.begin() + 1, o.words.end());
     // The whole command is checked before the store file is opened, or made.
     if (checkStoreCommand(args, err) != 0) return exitUsage;
-    const std::string path = o.store.value_or(StoredSettings::defaultPath());
-    std::string message;
-    std::unique_ptr<StoredSettings> store = StoredSettings::open(path, &message);
-    if (!store) {
-        err << fmt::format("shoreline store: cannot open the stored settings at {}: {}\n", path, message);
-        return 1;
-    }
-    if (!message.empty()) err << "shoreline store: " << message << '\n';
+    std::unique_ptr<StoredSettings> store =
+        openStoreForCommand(o.store.value_or(StoredSettings::defaultPath()), err);
+    if (!store) return 1;
     return runStoreCommand(*store, args, out, err);
 }
 
@@ -335,6 +475,10 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     if (o.help) {
         out << usageText;
+        return 0;
+    }
+    if (o.version) {
+        out << "shoreline " SHORELINE_VERSION "\n";
         return 0;
     }
     if (o.words.empty()) {
@@ -355,13 +499,37 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
             err << "shoreline play: " << why << '\n';
             return exitNoDisplay;
         }
-        return windowed->play([&o](const std::string& path) { return makeEngine(o, path); },
-                              o.store.value_or(StoredSettings::defaultPath()), play, out, err);
+        if (!o.script.empty())
+            play.script = [&o](Engine& engine, std::ostream& out, std::ostream& err) {
+                ScenarioRunner runner(engine);
+                registerGameCommands(runner);
+                if (o.verbose) runner.setEcho(&out);
+                const int code = runner.runFile(o.script, err);
+                if (code == ScenarioRunner::passed)
+                    out << fmt::format("{}: passed ({} expectations, {} frames)\n", o.script,
+                                       runner.expectationsChecked(), runner.framesRun());
+                return code;
+            };
+        // The player's game: ads play in real time on the screen.
+        const auto makePlayEngine = [&o](const std::string& path) {
+            std::unique_ptr<Engine> engine = makeEngine(o, path, true, AdServices::Mode::Timed);
+            DeveloperControls::enable(*engine, o.dev);
+            return engine;
+        };
+        return windowed->play(makePlayEngine, o.store.value_or(StoredSettings::defaultPath()), play, out,
+                              err);
     }
     if (command == "run") return runCommand(o, out, err);
     if (command == "check") return checkCommand(o, out, err);
     if (command == "playtest") return playtestCommand(o, out, err);
     if (command == "store") return storeCommand(o, out, err);
+    if (command == "replay") {
+        if (o.words.size() != 2) {
+            err << "shoreline replay: wants one recorded run\n" << shortUsage;
+            return exitUsage;
+        }
+        return replayRecordedRun([&o] { return makeEngine(o, ":memory:"); }, o.words[1], out, err);
+    }
     err << fmt::format("shoreline: unknown command \"{}\"\n", command) << shortUsage;
     return exitUsage;
 }

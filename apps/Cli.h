@@ -2,7 +2,8 @@
 //
 //     shoreline [--store PATH] [--seed N] [--content DIR] [--verbose] run SCRIPT...
 //     shoreline [--content DIR] check
-//     shoreline [--store PATH] store list | get KEY | set KEY VALUE
+//     shoreline [--store PATH] store list | get KEY | set KEY VALUE | export FILE | import FILE
+//     shoreline replay FILE
 //     shoreline --help
 //
 // `args` are the words after the program name; the result is the exit code: 0 on success, 1 when a script

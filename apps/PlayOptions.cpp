@@ -1,5 +1,7 @@
 #include "apps/PlayOptions.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
@@ -7,6 +9,13 @@
 
 #include "apps/ExecutableFolder.h"
 #include "platform/scenario/ScenarioRunner.h"
+
+int parseSceneIndex(const std::string& word) {
+    if (!ScenarioRunner::isInteger(word)) return -1;
+    errno = 0;
+    const long long value = std::strtoll(word.c_str(), nullptr, 10);
+    return errno == ERANGE || value < 0 || value > INT_MAX ? -1 : static_cast<int>(value);
+}
 
 bool playOptionTakesValue(const std::string& name) {
     return name == "--size" || name == "--quality" || name == "--fps" || name == "--frames";

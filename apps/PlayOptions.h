@@ -24,11 +24,17 @@ struct PlayOptions {
     bool fullscreen = false;
     /** "low" or "high"; empty: the stored setting (high unless changed). */
     std::string quality;
-    int fps = 60;
+    /** 30 or 60; 0: the stored setting (60 unless changed). */
+    int fps = 0;
     /** Stop after this many frames (0: run until closed). */
     std::int64_t frames = 0;
     /** The scene to start at: an index or a name of the build list; empty: scene 0. */
     std::string scene;
+    /**
+     * play: instead of the window's own loop, runs this on the game once it is set up and its first frame
+     * is drawn (a scenario script, `--script`), and ends with its exit code.
+     */
+    std::function<int(Engine& engine, std::ostream& out, std::ostream& err)> script;
 };
 
 /** Exit code when no display or no GLES 3 context is to be had. */
@@ -39,6 +45,11 @@ inline constexpr int exitNoDisplay = 3;
  * Returns false when `name` is not one of them; sets `error` when its value is wrong.
  */
 bool readPlayOption(const std::string& name, const std::string* value, PlayOptions& o, std::string& error);
+/**
+ * A scene index as a command line writes it (digits, a sign allowed); -1 when it is not one, is negative or
+ * does not fit an int: 4294967297 is no scene, never scene 1.
+ */
+int parseSceneIndex(const std::string& word);
 /** True for the window options that take a value. */
 bool playOptionTakesValue(const std::string& name);
 

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "BenchMain.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -54,13 +55,16 @@ static void BM_AnimatePass(benchmark::State& state) {
     for (auto _ : state)
         animation.animate();
     state.counters["animators"] = static_cast<double>(animation.animatorCount());
+    expectWork(state, animation.animatorCount() == 20, "the animators did not join the animation service");
 }
-BENCHMARK(BM_AnimatePass);
 
 static void BM_FrameWithAnimators(benchmark::State& state) {
     Panels panels(static_cast<int>(state.range(0)));
     int frame = 0;
     bool on = false;
+    const SceneObject* box =
+        panels.animators.empty() ? nullptr : panels.animators[0]->object().findChild("Box");
+    const glm::vec3 before = box ? box->transform.localPosition() : glm::vec3(0.0f);
     for (auto _ : state) {
         if (++frame % 30 == 0) {
             on = !on;
@@ -69,7 +73,14 @@ static void BM_FrameWithAnimators(benchmark::State& state) {
         }
         panels.engine.runFrame(1.0f / 60.0f);
     }
+    if (box) expectWork(state, box->transform.localPosition() != before, "no animator wrote a pose");
 }
-BENCHMARK(BM_FrameWithAnimators)->Arg(0)->Arg(20);
 
-BENCHMARK_MAIN();
+static void registerBenchmarks(const BenchRun& run) {
+    run.add("BM_AnimatePass", BM_AnimatePass);
+    run.add("BM_FrameWithAnimators", BM_FrameWithAnimators)->Arg(0)->Arg(20);
+}
+
+int main(int argc, char** argv) {
+    return benchMain(argc, argv, registerBenchmarks);
+}

@@ -1,5 +1,6 @@
 // What the audio service costs a frame: sources whose pitch changes every frame (the motor sound of a
 // vehicle does that), with the silent backend that tests and the runner use.
+#include "BenchMain.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SilentAudioBackend.h"
@@ -34,8 +35,13 @@ static void BM_FrameWithRevvingSources(benchmark::State& state) {
     for (auto _ : state)
         engine.runFrame(1.0f / 60);
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    std::vector<AudioSource*> sources;
+    engine.findAll(sources);
+    int playing = 0;
+    for (AudioSource* s : sources)
+        playing += s->isPlaying() ? 1 : 0;
+    expectWork(state, playing == state.range(0), "not every motor sound is playing");
 }
-BENCHMARK(BM_FrameWithRevvingSources)->Arg(1)->Arg(20)->Arg(200);
 
 static void BM_OneShotRecorded(benchmark::State& state) {
     TestEngine engine;
@@ -46,7 +52,14 @@ static void BM_OneShotRecorded(benchmark::State& state) {
         s.playOneShot(chime);
         if (audio.recorder()->plays().size() > 10000) audio.recorder()->clearPlays();
     }
+    expectWork(state, !audio.recorder()->plays().empty(), "no one-shot was recorded");
 }
-BENCHMARK(BM_OneShotRecorded);
 
-BENCHMARK_MAIN();
+static void registerBenchmarks(const BenchRun& run) {
+    run.add("BM_FrameWithRevvingSources", BM_FrameWithRevvingSources)->Arg(1)->Arg(20)->Arg(200);
+    run.add("BM_OneShotRecorded", BM_OneShotRecorded);
+}
+
+int main(int argc, char** argv) {
+    return benchMain(argc, argv, registerBenchmarks);
+}

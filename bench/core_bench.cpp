@@ -1,4 +1,5 @@
 // One headless frame of a scene with 500 objects and 200 behaviours, and the heap allocations it makes.
+#include "BenchMain.h"
 #include "platform/core/Engine.h"
 #include "tests/support/TestEngine.h"
 
@@ -65,6 +66,11 @@ static void BM_HeadlessFrame(benchmark::State& state) {
     buildScene(engine);
     for (int i = 0; i < 10; ++i)
         engine.runFrame(1.0f / 60); // warm up: starts, first routines
+    const SceneObject* spun = engine.findFirst<Spinner>() ? &engine.findFirst<Spinner>()->object() : nullptr;
+    const SceneObject* stepped =
+        engine.findFirst<Stepper>() ? &engine.findFirst<Stepper>()->object() : nullptr;
+    const glm::quat turnedBefore = spun ? spun->transform.rotation() : glm::quat();
+    const glm::vec3 steppedBefore = stepped ? stepped->transform.position() : glm::vec3(0.0f);
     const long before = allocations.load();
     long frames = 0;
     for (auto _ : state) {
@@ -74,7 +80,15 @@ static void BM_HeadlessFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(frames));
     state.counters["objects"] = static_cast<double>(engine.activeScene().objectCount());
+    expectWork(state, spun && spun->transform.rotation() != turnedBefore, "no spinner turned");
+    expectWork(state, stepped && stepped->transform.position() != steppedBefore,
+               "no physics-step behaviour moved");
 }
-BENCHMARK(BM_HeadlessFrame);
 
-BENCHMARK_MAIN();
+static void registerBenchmarks(const BenchRun& run) {
+    run.add("BM_HeadlessFrame", BM_HeadlessFrame);
+}
+
+int main(int argc, char** argv) {
+    return benchMain(argc, argv, registerBenchmarks);
+}

@@ -1,29 +1,28 @@
-// A real level frame: scene 1 loaded from the content folder as the game ships it (level HUD with its
-// timer, drive controls, vehicle camera, game manager with its per-frame log line) with the car driving
-// circles on the ground through four checkpoint volumes, and two crates resting on the ground, so that
-// there are trigger pairs and contacts every step.
+// A real level frame: level 1 as the game ships it, started as its level page starts it (the level HUD
+// with its countdown, drive controls, vehicle camera, the mission's checkpoints), its car driven by the
+// vehicle autopilot from one of the level's goals to the next, as a player drives it.
 //   BM_LevelFrame      one frame of 1/60 s; reports the heap allocations per frame (operator new and
-//                      Bullet's own allocator), the bytes they ask for, and the touching pairs. A fixed
-//                      30,000 frames (500 s of play) per repetition: the car's circles creep over hours
-//                      of play, and the level ends when it touches the wall.
+//                      Bullet's own allocator), the bytes they ask for, the touching pairs, the car's speed
+//                      and the checkpoints passed. Each repetition is a fresh level and a fixed 1,080 frames
+//                      (18 s of play, short of the clear), so that every repetition times the same drive.
 #include "AllocCounter.h"
+#include "BenchMain.h"
 #include "tests/support/TestEngine.h"
 
 #include <LinearMath/btAlignedAllocator.h>
-#include <benchmark/benchmark.h>
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <glm/geometric.hpp>
 #include <stdexcept>
 
 #include "flow/GamePlayControl.h"
-#include "game/register.h"
-#include "platform/core/Engine.h"
-#include "platform/physics/BoxCollider.h"
+#include "game/Playtest.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/vehicle/DriveGoal.h"
+#include "platform/vehicle/VehicleAutopilot.h"
 #include "platform/vehicle/VehicleController.h"
+#include "vehicles/PlayerControl.h"
 
 namespace {
 
@@ -36,62 +35,61 @@ void bulletFree(void* p) {
     std::free(p);
 }
 
-/** Holds the throttle and a steady lock, so the car drives circles well inside the play area. */
-struct CircleDriver : Behaviour {
-    void onPhysicsStep() override {
-        if (VehicleController* car = object().get<VehicleController>()) {
-            VehicleInput in;
-            in.throttle = 0.6f;
-            in.steer = -0.6f;
-            car->setInput(*this, in);
-        }
-    }
-};
-
+/** Level 1 under way: its opening over, its car heading for the level's current goal. */
 struct Level {
     TestEngine engine;
-    SceneObject* car = nullptr;
-    GamePlayControl* play = nullptr;
+    VehicleController* car = nullptr;
+    SceneObject* marker = nullptr;
+    Ref<VehicleAutopilot> pilot;
+    const SceneObject* goalObject = nullptr;
+    int goalsPassed = 0;
 
     Level() {
-        registerGame(engine.registry);
+        engine.log.setConsole(false);
+        startAsLevelPage(engine, 1);
         std::string error;
         if (!engine.service<SceneManager>().load(1, &error)) throw std::runtime_error(error);
-        car = engine.findObject("/TestLevel/Car");
-        if (!car) throw std::runtime_error("scene 1 has no /TestLevel/Car");
-        car->add<CircleDriver>();
-        SceneObject* hud = engine.findObject("/TestLevel/LevelHud");
-        play = hud ? hud->get<GamePlayControl>() : nullptr;
-        // A long countdown, so that the benchmark never runs into the level's time-out.
-        if (play) play->levelTime = 1e6f;
-        // Contacts every step: four checkpoint volumes on the car's circle, and two crates resting on the
-        // ground away from it.
-        for (int i = 0; i < 4; ++i) {
-            const float a = glm::radians(90.0f * static_cast<float>(i));
-            SceneObject& o = engine.createObject("Checkpoint");
-            o.transform.setPosition({-7.6f + 11.0f * std::cos(a), 1.0f, -2.9f + 10.2f * std::sin(a)});
-            auto& box = o.add<BoxCollider>();
-            box.isTrigger = true;
-            box.size = {6, 3, 6};
-        }
-        for (int i = 0; i < 2; ++i) {
-            SceneObject& o = engine.createObject("Crate");
-            o.transform.setPosition({30.0f + 4.0f * static_cast<float>(i), 0.5f, -20.0f});
-            o.add<RigidBody>().mass = 20.0f;
-            o.add<BoxCollider>().size = {1, 1, 1};
-        }
-        for (int i = 0; i < 600; ++i)
-            engine.runFrame(1.0f / 60.0f); // up to speed, every start and first allocation made
+        engine.runFrame(TestEngine::frameTime);
+        for (int i = 0; i < 60 * 10 && GamePlayControl::animPlaying(engine); ++i)
+            engine.runFrame(TestEngine::frameTime);
+        engine.runFrame(TestEngine::frameTime);
+        PlayerControl* setup = engine.findFirst<PlayerControl>();
+        car = setup && setup->vehicle() ? setup->vehicle()->getInChildren<VehicleController>() : nullptr;
+        if (!car) throw std::runtime_error("level 1 placed no car");
+        marker = &engine.activeScene().createObject("BenchGoal");
+    }
+
+    /** Points the autopilot at the level's goal; a new goal object counts as a checkpoint passed. */
+    void steer() {
+        DriveGoal goal;
+        if (!findDriveGoal(engine.activeScene(), goal)) return;
+        const bool moved = glm::length(goal.point - marker->transform.position()) > 0.5f;
+        if (goal.object == goalObject && !moved && pilot) return;
+        if (goalObject && goal.object != goalObject) ++goalsPassed;
+        goalObject = goal.object;
+        marker->transform.setPosition(goal.point);
+        if (pilot) engine.destroy(*pilot);
+        auto& p = car->object().add<VehicleAutopilot>();
+        p.vehicle = Ref<VehicleController>(car);
+        p.target = Ref<SceneObject>(marker);
+        p.stopRadius = std::max(0.75f, goal.radius * 0.6f);
+        pilot = Ref<VehicleAutopilot>(p);
+    }
+
+    void frame() {
+        steer();
+        engine.runFrame(TestEngine::frameTime);
     }
 };
 
 void BM_LevelFrame(benchmark::State& state) {
     Level level;
+    const glm::vec3 start = level.car->object().transform.position();
     const AllocCount before = allocCount();
     const long bulletBefore = bulletCalls.load();
     long frames = 0;
     for (auto _ : state) {
-        level.engine.runFrame(1.0f / 60.0f);
+        level.frame();
         ++frames;
     }
     const AllocCount made = allocCount() - before;
@@ -102,22 +100,26 @@ void BM_LevelFrame(benchmark::State& state) {
     PhysicsWorld& physics = level.engine.service<PhysicsWorld>();
     state.counters["colliders"] = static_cast<double>(physics.colliderCount());
     state.counters["touching"] = static_cast<double>(physics.touchingPairCount());
-    state.counters["speed_kmh"] = level.car->get<VehicleController>()->currentSpeed();
+    state.counters["speed_kmh"] = level.car->currentSpeed();
+    state.counters["checkpoints"] = level.goalsPassed;
     state.counters["game_over"] = GamePlayControl::gameOver(level.engine) ? 1.0 : 0.0;
-    state.counters["log_lines"] = static_cast<double>(level.engine.log.lines().size());
+    const float driven = glm::length(level.car->object().transform.position() - start);
+    expectWork(state, driven > 0.01f, "the car did not move");
+    expectWork(state, level.goalsPassed > 0, "no checkpoint was passed");
 }
-BENCHMARK(BM_LevelFrame)
-    ->Iterations(30000)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
+
+void registerBenchmarks(const BenchRun& run) {
+    run.add("BM_LevelFrame", BM_LevelFrame)
+        // The short mode drives the same 18 s once: the first checkpoint comes some seconds in.
+        ->Iterations(run.iterations(1080, 1080))
+        ->Repetitions(run.repetitions(10))
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMicrosecond);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     btAlignedAllocSetCustom(bulletAlloc, bulletFree);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchMain(argc, argv, registerBenchmarks);
 }

@@ -1,12 +1,16 @@
 // The shipped levels headless: how long each takes to load, and what one frame of it costs while its
 // vehicle drives circles on the island (a road vehicle) or on the sea (a water craft).
 //   BM_LevelLoad/N      loads level N at once into a fresh engine (the engine's making is not timed)
-//   BM_LevelFrame/N     one frame of 1/60 s of level N, its opening over and its vehicle circling
+//   BM_LevelFrame/N     one frame of 1/60 s of level N, its opening over and its vehicle circling; its
+//                       speed_kmh is the vehicle's mean speed along its path during the frames timed
+// The short mode (--smoke) takes the first, a middle and the last level.
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-#include <benchmark/benchmark.h>
+#include <glm/geometric.hpp>
+
+#include "BenchMain.h"
 
 #include "flow/GamePlayControl.h"
 #include "game/Playtest.h"
@@ -49,13 +53,14 @@ static void BM_LevelLoad(benchmark::State& state) {
         startAsLevelPage(*engine, index);
         SceneManager& scenes = engine->service<SceneManager>();
         state.ResumeTiming();
-        if (!scenes.load(index)) throw std::runtime_error("level did not load");
+        const bool loaded = scenes.load(index);
         state.PauseTiming();
+        expectWork(state, loaded && engine->activeScene().buildIndex() == index, "the level did not load");
         engine.reset();
         state.ResumeTiming();
+        if (!loaded) break;
     }
 }
-BENCHMARK(BM_LevelLoad)->DenseRange(1, 42)->Unit(benchmark::kMillisecond);
 
 static void BM_LevelFrame(benchmark::State& state) {
     const int index = static_cast<int>(state.range(0));
@@ -71,10 +76,33 @@ static void BM_LevelFrame(benchmark::State& state) {
     if (!setup || !setup->vehicle()) throw std::runtime_error("no vehicle placed");
     setup->vehicle()->add<LevelBenchDriver>();
     engine->runSeconds(3.0f);
-    for (auto _ : state)
+    const Transform& vehicle = setup->vehicle()->transform;
+    glm::vec3 last = vehicle.position();
+    double path = 0.0;
+    long frames = 0;
+    for (auto _ : state) {
         engine->runFrame(TestEngine::frameTime);
+        const glm::vec3 at = vehicle.position();
+        path += glm::length(at - last);
+        last = at;
+        ++frames;
+    }
+    const double kmh = frames ? 3.6 * path / (static_cast<double>(frames) * TestEngine::frameTime) : 0.0;
+    state.counters["speed_kmh"] = kmh;
     state.counters["gameOver"] = GamePlayControl::gameOver(*engine) ? 1 : 0;
+    expectWork(state, kmh > 1.0, "the vehicle did not move");
 }
-BENCHMARK(BM_LevelFrame)->DenseRange(1, 42)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+static void registerBenchmarks(const BenchRun& run) {
+    auto* load = run.add("BM_LevelLoad", BM_LevelLoad)->Unit(benchmark::kMillisecond);
+    auto* frame = run.add("BM_LevelFrame", BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+    for (int level = 1; level <= 42; ++level)
+        if (!run.smoke || level == 1 || level == 21 || level == 42) {
+            load->Arg(level);
+            frame->Arg(level);
+        }
+}
+
+int main(int argc, char** argv) {
+    return benchMain(argc, argv, registerBenchmarks);
+}

@@ -18,8 +18,9 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 
-#include "game/register.h"
+#include "BenchMain.h"
 #include "missions/CheckPoints.h"
 #include "missions/Checkpoint.h"
 #include "missions/LevelClear.h"
@@ -128,7 +129,6 @@ struct MissionBenchLevel {
     TestEngine engine;
     MissionBenchLevel(bool courses, bool minimap) {
         engine.log.setConsole(false);
-        registerGame(engine.registry);
         engine.registry.add<MissionBenchDriver>("MissionBenchDriver");
         std::string error;
         auto scene = engine.service<SceneManager>().buildSceneFromText(level(courses, minimap), "bench.json",
@@ -163,6 +163,8 @@ static void runFrames(benchmark::State& state, bool courses, bool minimap, bool 
     mycheckpoints* route = missions ? level.engine.findFirst<mycheckpoints>() : nullptr;
     const int passedBefore = chain ? chain->counter : 0;
     const int clearedBefore = route ? route->Current_check_point : 0;
+    const VehicleController* car = level.engine.findFirst<VehicleController>();
+    const glm::vec3 start = car ? car->object().transform.position() : glm::vec3(0.0f);
     for (auto _ : state)
         level.engine.runFrame(1.0f / 60.0f);
     if (missions && !idle) {
@@ -170,7 +172,11 @@ static void runFrames(benchmark::State& state, bool courses, bool minimap, bool 
             benchmark::Counter(chain->counter - passedBefore, benchmark::Counter::kAvgIterations);
         state.counters["sequencePassesPerFrame"] = benchmark::Counter(
             route->Current_check_point - clearedBefore, benchmark::Counter::kAvgIterations);
+        // The car starts inside the chain's first checkpoint: passed since the level began.
+        expectWork(state, chain->counter > 0, "no checkpoint was passed");
     }
+    expectWork(state, car && glm::length(car->object().transform.position() - start) > 0.01f,
+               "the car did not move");
 }
 
 static void BM_FrameWithoutMissions(benchmark::State& state) {
@@ -188,10 +194,22 @@ static void BM_FrameWithMissions(benchmark::State& state) {
 static void BM_FrameWithIdleMissionContent(benchmark::State& state) {
     runFrames(state, true, true, true);
 }
-BENCHMARK(BM_FrameWithoutMissions)->Unit(benchmark::kMicrosecond)->Iterations(20000)->Repetitions(5);
-BENCHMARK(BM_FrameWithCourses)->Unit(benchmark::kMicrosecond)->Iterations(20000)->Repetitions(5);
-BENCHMARK(BM_FrameWithMinimap)->Unit(benchmark::kMicrosecond)->Iterations(20000)->Repetitions(5);
-BENCHMARK(BM_FrameWithMissions)->Unit(benchmark::kMicrosecond)->Iterations(20000)->Repetitions(5);
-BENCHMARK(BM_FrameWithIdleMissionContent)->Unit(benchmark::kMicrosecond)->Iterations(20000)->Repetitions(5);
 
-BENCHMARK_MAIN();
+static void registerBenchmarks(const BenchRun& run) {
+    const std::pair<const char*, void (*)(benchmark::State&)> all[] = {
+        {"BM_FrameWithoutMissions", BM_FrameWithoutMissions},
+        {"BM_FrameWithCourses", BM_FrameWithCourses},
+        {"BM_FrameWithMinimap", BM_FrameWithMinimap},
+        {"BM_FrameWithMissions", BM_FrameWithMissions},
+        {"BM_FrameWithIdleMissionContent", BM_FrameWithIdleMissionContent},
+    };
+    for (const auto& [name, fn] : all)
+        run.add(name, fn)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(run.iterations(20000))
+            ->Repetitions(run.repetitions(5));
+}
+
+int main(int argc, char** argv) {
+    return benchMain(argc, argv, registerBenchmarks);
+}

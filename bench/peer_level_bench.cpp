@@ -15,6 +15,7 @@
 //       first K frames (shader compiles, first uploads) are left out of the timing; the last drawn frame is
 //       written to peer_level_drawn.png in the working folder
 #include "AllocCounter.h"
+#include "BenchMain.h"
 #include "tests/support/TestEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -29,7 +30,6 @@
 #include <vector>
 
 #include "flow/GamePlayControl.h"
-#include "game/register.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/physics/BoxCollider.h"
@@ -115,7 +115,6 @@ struct PeerLevel {
     }
 
     PeerLevel(int boxes, bool real) {
-        registerGame(engine.registry);
         buildTerrain();
         buildBoxes(boxes);
         for (int i = 0; i < checkpointCount; ++i) {
@@ -280,24 +279,29 @@ void BM_PeerLevelFrame(benchmark::State& state) {
     for (int i = 0; i < 250; ++i)
         level.engine.runFrame(0.02f); // up to speed, every start and first allocation made
     const AllocCount before = allocCount();
+    const glm::vec3 start = level.car->transform.position();
     long frames = 0;
     for (auto _ : state) {
         level.engine.runFrame(0.02f);
         ++frames;
     }
+    expectWork(state, glm::length(level.car->transform.position() - start) > 0.01f, "the car did not move");
+    expectWork(state, level.passed > 0, "no checkpoint was passed");
     const AllocCount made = allocCount() - before;
     state.counters["allocs_per_frame"] = static_cast<double>(made.calls) / static_cast<double>(frames);
     state.counters["colliders"] = static_cast<double>(level.engine.service<PhysicsWorld>().colliderCount());
     state.counters["speed_kmh"] = level.controller->currentSpeed();
     state.counters["checkpoints"] = level.passed;
 }
-BENCHMARK(BM_PeerLevelFrame)
-    ->ArgNames({"boxes", "real"})
-    ->Args({200, 0})
-    ->Args({4000, 0})
-    ->Args({200, 1})
-    ->Args({4000, 1})
-    ->Unit(benchmark::kMicrosecond);
+void registerBenchmarks(const BenchRun& run) {
+    run.add("BM_PeerLevelFrame", BM_PeerLevelFrame)
+        ->ArgNames({"boxes", "real"})
+        ->Args({200, 0})
+        ->Args({4000, 0})
+        ->Args({200, 1})
+        ->Args({4000, 1})
+        ->Unit(benchmark::kMicrosecond);
+}
 
 long long unixMs() {
     using namespace std::chrono;
@@ -369,8 +373,5 @@ int main(int argc, char** argv) {
             skip = std::atoi(argv[++i]);
     }
     if (frames > 0) return runFrames(frames, boxes, real, window, skip);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchMain(argc, argv, registerBenchmarks);
 }

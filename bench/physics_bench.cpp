@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
 #include "missions/RagdollScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -101,13 +102,25 @@ struct LevelWorld {
         for (int i = 0; i < 60; ++i)
             engine.runFrame(1.0f / 60.0f);
     }
+
+    /** Fails the run unless Bullet stepped and the car moved since `steps` and `at`. */
+    void expectDriven(benchmark::State& state, std::int64_t steps, const glm::vec3& at) {
+        expectWork(state, engine.service<PhysicsWorld>().stepCount() > steps, "no physics step ran");
+        expectWork(state, glm::length(car->object().transform.position() - at) > 0.001f,
+                   "the car did not move");
+    }
+    std::int64_t steps() { return engine.service<PhysicsWorld>().stepCount(); }
+    glm::vec3 carAt() const { return car->object().transform.position(); }
 };
 
 void BM_LevelPhysicsStep(benchmark::State& state) {
     LevelWorld world;
     const long before = world.enters;
+    const std::int64_t steps = world.steps();
+    const glm::vec3 at = world.carAt();
     for (auto _ : state)
         world.engine.runFrame(0.02f);
+    world.expectDriven(state, steps, at);
     state.counters["enters_per_s"] =
         benchmark::Counter(static_cast<double>(world.enters - before) / (0.02 * state.iterations()));
     state.counters["speed_kmh"] = world.car->currentSpeed();
@@ -115,16 +128,18 @@ void BM_LevelPhysicsStep(benchmark::State& state) {
     state.counters["colliders"] = static_cast<double>(physics.colliderCount());
     state.counters["touching"] = static_cast<double>(physics.touchingPairCount());
 }
-BENCHMARK(BM_LevelPhysicsStep)->Unit(benchmark::kMicrosecond);
 
 void BM_DriveOneSecond(benchmark::State& state) {
     LevelWorld world;
+    const std::int64_t steps = world.steps();
+    const glm::vec3 at = world.carAt();
     for (auto _ : state)
         for (int i = 0; i < 60; ++i)
             world.engine.runFrame(1.0f / 60.0f);
     state.counters["speed_kmh"] = world.car->currentSpeed();
+    world.expectDriven(state, steps, at);
+    expectWork(state, world.enters > 0, "the car drove through no trigger volume");
 }
-BENCHMARK(BM_DriveOneSecond)->Unit(benchmark::kMillisecond);
 
 /** The level world with ten ragdolls (without their freeze) dropped in the middle of the car's circle. */
 struct RagdollWorld : LevelWorld {
@@ -160,6 +175,8 @@ struct RagdollWorld : LevelWorld {
 
 void BM_LevelPhysicsStepTenRagdolls(benchmark::State& state) {
     RagdollWorld world(RagdollWorld::End::Awake);
+    const std::int64_t steps = world.steps();
+    const glm::vec3 at = world.carAt();
     for (auto _ : state) {
         for (RigidBody* b : world.limbs)
             b->wakeUp();
@@ -168,29 +185,49 @@ void BM_LevelPhysicsStepTenRagdolls(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(world.engine.service<PhysicsWorld>().bodyCount());
     state.counters["joints"] = static_cast<double>(world.engine.service<PhysicsWorld>().jointCount());
     state.counters["asleep"] = static_cast<double>(world.asleep());
+    world.expectDriven(state, steps, at);
+    expectWork(state, world.limbs.size() == 110, "the ragdolls have not 110 limbs");
 }
-BENCHMARK(BM_LevelPhysicsStepTenRagdolls)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelPhysicsStepTenSleepingRagdolls(benchmark::State& state) {
     RagdollWorld world(RagdollWorld::End::Sleeping);
+    const std::int64_t steps = world.steps();
+    const glm::vec3 at = world.carAt();
     for (auto _ : state)
         world.engine.runFrame(0.02f);
     state.counters["asleep"] = static_cast<double>(world.asleep());
     state.counters["limbs"] = static_cast<double>(world.limbs.size());
+    world.expectDriven(state, steps, at);
+    expectWork(state, !world.limbs.empty() && world.asleep() == world.limbs.size(),
+               "the ragdolls are not asleep");
 }
-BENCHMARK(BM_LevelPhysicsStepTenSleepingRagdolls)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelPhysicsStepTenFrozenRagdolls(benchmark::State& state) {
     RagdollWorld world(RagdollWorld::End::Frozen);
+    const std::int64_t steps = world.steps();
+    const glm::vec3 at = world.carAt();
     for (auto _ : state)
         world.engine.runFrame(0.02f);
     std::size_t frozen = 0;
     for (RigidBody* b : world.limbs)
         frozen += b->isKinematic;
     state.counters["frozen"] = static_cast<double>(frozen);
+    world.expectDriven(state, steps, at);
+    expectWork(state, !world.limbs.empty() && frozen == world.limbs.size(), "the ragdolls are not frozen");
 }
-BENCHMARK(BM_LevelPhysicsStepTenFrozenRagdolls)->Unit(benchmark::kMicrosecond);
+
+void registerBenchmarks(const BenchRun& run) {
+    run.add("BM_LevelPhysicsStep", BM_LevelPhysicsStep)->Unit(benchmark::kMicrosecond);
+    run.add("BM_DriveOneSecond", BM_DriveOneSecond)->Unit(benchmark::kMillisecond);
+    run.add("BM_LevelPhysicsStepTenRagdolls", BM_LevelPhysicsStepTenRagdolls)->Unit(benchmark::kMicrosecond);
+    run.add("BM_LevelPhysicsStepTenSleepingRagdolls", BM_LevelPhysicsStepTenSleepingRagdolls)
+        ->Unit(benchmark::kMicrosecond);
+    run.add("BM_LevelPhysicsStepTenFrozenRagdolls", BM_LevelPhysicsStepTenFrozenRagdolls)
+        ->Unit(benchmark::kMicrosecond);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchMain(argc, argv, registerBenchmarks);
+}

@@ -24,7 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include "game/register.h"
+#include "BenchMain.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/physics/TerrainCollider.h"
@@ -96,11 +96,11 @@ static void addLevelDressing(Engine& engine) {
 
 static void BM_HeadlessLevelFrame(benchmark::State& state) {
     TestEngine engine;
-    registerGame(engine.registry);
-    engine.service<SceneManager>().load(1);
+    const bool loaded = engine.service<SceneManager>().load(1);
     addLevelDressing(engine);
     for (int i = 0; i < 60; ++i)
         engine.runFrame(1.0f / 60);
+    const std::int64_t framesBefore = engine.clock.frameCount();
     long long allocated = 0, frames = 0;
     for (auto _ : state) {
         const long long before = allocations.load();
@@ -110,17 +110,16 @@ static void BM_HeadlessLevelFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocated) / static_cast<double>(frames) : 0.0;
+    expectWork(state, loaded && engine.clock.frameCount() > framesBefore, "level 1 did not load or run");
 }
-BENCHMARK(BM_HeadlessLevelFrame)->Unit(benchmark::kMillisecond);
 
 static void BM_DrawnLevelFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     TestEngine engine;
-    registerGame(engine.registry);
     WindowPresenter& screen = engine.service<WindowPresenter>();
     std::string why;
     if (!screen.open(WindowOptions{}, why)) {
-        state.SkipWithError(why.c_str());
+        expectWork(state, false, why.c_str());
         return;
     }
     screen.renderer()->setQuality(state.range(0) ? RenderQuality::High : RenderQuality::Low);
@@ -156,8 +155,8 @@ static void BM_DrawnLevelFrame(benchmark::State& state) {
     state.counters["culled"] = stats.culled;
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocated) / static_cast<double>(frames) : 0.0;
+    expectWork(state, stats.drawCalls > 0 && stats.sceneDraws > 0, "no draw call was made");
 }
-BENCHMARK(BM_DrawnLevelFrame)->ArgName("high")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 static void BM_ColdStartToMenu(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -166,7 +165,7 @@ static void BM_ColdStartToMenu(benchmark::State& state) {
     for (auto _ : state) {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) {
-            state.SkipWithError("no pipe");
+            expectWork(state, false, "no pipe");
             return;
         }
         posix_spawn_file_actions_t actions;
@@ -200,7 +199,7 @@ static void BM_ColdStartToMenu(benchmark::State& state) {
         const std::size_t at = text.find("first frame after ");
         const std::size_t mem = text.find("resident memory ");
         if (spawned != 0 || status != 0 || at == std::string::npos || mem == std::string::npos) {
-            state.SkipWithError(("shoreline play failed: " + text).c_str());
+            expectWork(state, false, ("shoreline play failed: " + text).c_str());
             return;
         }
         std::sscanf(text.c_str() + at, "first frame after %lf ms", &ms);
@@ -215,7 +214,22 @@ static void BM_ColdStartToMenu(benchmark::State& state) {
     state.counters["first_menu_frame_ms"] = first[first.size() / 2];
     state.counters["first_frame_in_process_ms"] = inProcess[inProcess.size() / 2];
     state.counters["rss_at_menu_MB"] = rss[rss.size() / 2];
+    expectWork(state, first[first.size() / 2] > 0.0, "the main menu drew no first frame");
 }
-BENCHMARK(BM_ColdStartToMenu)->Unit(benchmark::kMillisecond)->Iterations(7);
 
-BENCHMARK_MAIN();
+static void registerBenchmarks(const BenchRun& run) {
+    run.add("BM_HeadlessLevelFrame", BM_HeadlessLevelFrame)->Unit(benchmark::kMillisecond);
+    auto* drawn = run.add("BM_DrawnLevelFrame", BM_DrawnLevelFrame)
+                      ->ArgName("high")
+                      ->Arg(1)
+                      ->Arg(0)
+                      ->Unit(benchmark::kMillisecond);
+    if (!run.smoke) drawn->MinTime(3.0);
+    run.add("BM_ColdStartToMenu", BM_ColdStartToMenu)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(run.iterations(7, 1));
+}
+
+int main(int argc, char** argv) {
+    return benchMain(argc, argv, registerBenchmarks);
+}

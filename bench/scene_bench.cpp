@@ -1,4 +1,5 @@
 // Loading a scene of 500 objects and 200 behaviours from JSON text: parse, build, resolve references.
+#include "BenchMain.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/support/TestEngine.h"
@@ -59,15 +60,22 @@ static void BM_LoadSceneFromJson(benchmark::State& state) {
         std::string error;
         std::unique_ptr<Scene> scene = scenes.buildSceneFromText(text, "bench.json", "Bench", 1, &error);
         if (!scene) {
-            state.SkipWithError(error.c_str());
-            break;
+            expectWork(state, false, error.c_str());
+            return;
         }
         objects = scene->objectCount();
         engine.replaceScene(std::move(scene)); // installs it: every behaviour comes to life
     }
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["json_bytes"] = static_cast<double>(text.size());
+    expectWork(state, objects == 500 && engine.activeScene().objectCount() == 500,
+               "the scene has not its 500 objects");
 }
-BENCHMARK(BM_LoadSceneFromJson)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+static void registerBenchmarks(const BenchRun& run) {
+    run.add("BM_LoadSceneFromJson", BM_LoadSceneFromJson)->Unit(benchmark::kMillisecond);
+}
+
+int main(int argc, char** argv) {
+    return benchMain(argc, argv, registerBenchmarks);
+}

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
+#include "BenchMain.h"
 
 #include "platform/store/StoredSettings.h"
 
@@ -35,16 +35,16 @@ static void BM_GetInt(benchmark::State& state) {
     fillLikeAPlayedGame(*store);
     for (auto _ : state)
         benchmark::DoNotOptimize(store->getInt("Levels_completed"));
+    expectWork(state, store->getInt("Levels_completed") == 3, "the stored value did not read back");
 }
-BENCHMARK(BM_GetInt);
 
 static void BM_GetIntNeverWritten(benchmark::State& state) {
     auto store = StoredSettings::open(":memory:");
     fillLikeAPlayedGame(*store);
     for (auto _ : state)
         benchmark::DoNotOptimize(store->getInt("RewardVideo"));
+    expectWork(state, store->getInt("RewardVideo", -1) == -1, "a key never written reads as written");
 }
-BENCHMARK(BM_GetIntNeverWritten);
 
 static void BM_CommitFiveWrites(benchmark::State& state) {
     const std::string folder = makeTempFolder();
@@ -58,18 +58,34 @@ static void BM_CommitFiveWrites(benchmark::State& state) {
             ++value; // a new value each time, so every write really goes to the file
             for (const char* key : {"Pause", "LevelClear", "GameOver", "RewardVideo", "Load"})
                 store->setInt(key, value);
-            if (!store->commit()) state.SkipWithError(store->lastError().c_str());
+            if (!store->commit()) {
+                expectWork(state, false, store->lastError().c_str());
+                break;
+            }
         }
+        store.reset();
+        auto reopened = StoredSettings::open(folder + "/settings.db");
+        expectWork(state, reopened && value > 0 && reopened->getInt("Load") == value,
+                   "the last commit is not in the file");
     }
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_CommitFiveWrites)->Unit(benchmark::kMicrosecond);
 
 static void BM_CommitNothingPending(benchmark::State& state) {
     auto store = StoredSettings::open(":memory:");
+    bool committed = true;
     for (auto _ : state)
-        benchmark::DoNotOptimize(store->commit());
+        benchmark::DoNotOptimize(committed = store->commit() && committed);
+    expectWork(state, committed, "a commit with nothing pending failed");
 }
-BENCHMARK(BM_CommitNothingPending);
 
-BENCHMARK_MAIN();
+static void registerBenchmarks(const BenchRun& run) {
+    run.add("BM_GetInt", BM_GetInt);
+    run.add("BM_GetIntNeverWritten", BM_GetIntNeverWritten);
+    run.add("BM_CommitFiveWrites", BM_CommitFiveWrites)->Unit(benchmark::kMicrosecond);
+    run.add("BM_CommitNothingPending", BM_CommitNothingPending);
+}
+
+int main(int argc, char** argv) {
+    return benchMain(argc, argv, registerBenchmarks);
+}

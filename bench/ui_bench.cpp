@@ -7,11 +7,13 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "BenchMain.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TestTouches.h"
 
 using Json = nlohmann::json;
 
@@ -91,27 +93,28 @@ static void load(Engine& engine, int animators) {
 static void BM_UiFrame(benchmark::State& state) {
     TestEngine engine;
     load(engine, static_cast<int>(state.range(0)));
-    Ui& ui = engine.service<Ui>();
+    TestTouches fingers(engine);
     // Panel 4's first button sits at the middle of the screen's width, 200 above its centre.
     const glm::vec2 button(0.45f * 1280, 360 + 200);
     Button* target = engine.findObject("/Canvas/Panel4/Button0")->get<Button>();
-    ui.pointerDown(button);
+    fingers.down(button);
     engine.runFrame(1.0f / 60);
-    ui.pointerUp(button);
+    fingers.up(button);
     engine.runFrame(1.0f / 60);
-    if (target->clickCount() != 1) state.SkipWithError("a tap does not reach the button");
+    expectWork(state, target->clickCount() == 1, "a tap does not reach the button");
+    const auto clicksBefore = target->clickCount();
     bool down = false;
     for (auto _ : state) {
         if (down)
-            ui.pointerUp(button);
+            fingers.up(button);
         else
-            ui.pointerDown(button);
+            fingers.down(button);
         down = !down;
         engine.runFrame(1.0f / 60);
     }
     state.counters["widgets"] = 300;
+    if (state.iterations() >= 2) expectWork(state, target->clickCount() > clicksBefore, "no tap was a click");
 }
-BENCHMARK(BM_UiFrame)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 static void BM_UiHitTest(benchmark::State& state) {
     TestEngine engine;
@@ -119,7 +122,14 @@ static void BM_UiHitTest(benchmark::State& state) {
     Ui& ui = engine.service<Ui>();
     for (auto _ : state)
         benchmark::DoNotOptimize(ui.hitTest({0.45f * 1280, 560}));
+    expectWork(state, static_cast<bool>(ui.hitTest({0.45f * 1280, 560})), "the hit test finds no widget");
 }
-BENCHMARK(BM_UiHitTest)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+static void registerBenchmarks(const BenchRun& run) {
+    run.add("BM_UiFrame", BM_UiFrame)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
+    run.add("BM_UiHitTest", BM_UiHitTest)->Unit(benchmark::kMicrosecond);
+}
+
+int main(int argc, char** argv) {
+    return benchMain(argc, argv, registerBenchmarks);
+}

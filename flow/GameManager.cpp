@@ -40,7 +40,8 @@ void GameManager::onStart() {
 
 void GameManager::onFrame() {
     logInfo(fmt::format("{}", time().timeScale()));
-    if (engine().service<Input>().keyDown(Key::Escape)) {
+    // On a desktop Escape opens the pause panel instead (GamePlayControl); this is the phone's back key.
+    if (engine().service<Input>().keyDown(Key::Escape) && !engine().service<Device>().desktop()) {
         time().setTimeScale(1e-5f);
         flags(engine()).GamePaused = true;
     }

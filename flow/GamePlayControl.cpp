@@ -2,10 +2,13 @@
 
 #include "ads/VidraAdsController.h"
 #include "flow/AppLinks.h"
+#include "flow/OptionsPanel.h"
 #include "flow/loading_script.h"
+#include "platform/adservices/AdServices.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/ui/Image.h"
@@ -116,9 +119,18 @@ void GamePlayControl::onStart() {
     animPlaying(engine()) = true;
     if (timerObj) timerObj->setActive(timedLevel);
     if (Levelnumber_text) Levelnumber_text->setActive(!timedLevel);
+    // The player's options may start the level on other controls than the buttons.
+    useControls(OptionsPanel::storedControls(engine()));
+}
+
+void GamePlayControl::useControls(int mode) {
+    for (int step = 0; step < 3 && controls != mode; ++step)
+        ChangeControls();
 }
 
 void GamePlayControl::onFrame() {
+    if (engine().service<Device>().desktop() && engine().service<Input>().keyDown(Key::Escape))
+        desktopEscape();
     if (animatedMission && animPlaying(engine())) return;
     if (timedLevel && !gameOver(engine()) && !levelClear(engine())) {
         levelTime -= time().deltaTime();
@@ -144,6 +156,16 @@ void GamePlayControl::onFocusChanged(bool focused) {
     if (focused || levelIsClear || gameIsOver || levelClear(engine()) || gameOver(engine())) return;
     if (time().timeScale() <= frozenTimeScale) return; // already under a panel
     Pause();
+}
+
+void GamePlayControl::desktopEscape() {
+    if (levelIsClear || gameIsOver || levelClear(engine()) || gameOver(engine())) return;
+    if (engine().service<AdServices>().panel().showing()) return; // the ad has the screen
+    if (time().timeScale() > frozenTimeScale) {
+        Pause();
+        return;
+    }
+    if (menuManager && pausePanel && menuManager->currentMenu.get() == pausePanel.get()) Resume();
 }
 
 void GamePlayControl::GameOver() {

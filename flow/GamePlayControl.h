@@ -68,6 +68,11 @@ public:
     /** Losing focus while the level runs (not ended, not paused yet) pauses it, so the player comes back to
      * the pause panel. */
     void onFocusChanged(bool focused) override;
+    /** Switches the controls (as ChangeControls does, in its order) until they are `mode` (1 to 3). */
+    void useControls(int mode);
+    /** On a desktop, Escape (a controller's Start) pauses a running level and, on the pause panel, resumes.
+     */
+    void desktopEscape();
 
     // Panel buttons.
     void Pause();

@@ -5,12 +5,16 @@
 #include "flow/EnvironmentDontDestroy.h"
 #include "flow/GameManager.h"
 #include "flow/GameMenuManager.h"
+#include "flow/GameOverReason.h"
 #include "flow/GamePlayControl.h"
+#include "flow/LevelRecord.h"
 #include "flow/LoadingPercentage.h"
 #include "flow/LoadingPercentage1.h"
 #include "flow/LoadingPercentage2.h"
 #include "flow/Menu.h"
 #include "flow/Menu1.h"
+#include "flow/OptionsPanel.h"
+#include "flow/StarRow.h"
 #include "flow/TaptoContinue.h"
 #include "flow/TriggerGameOver.h"
 #include "flow/TriggerGameOverBoat.h"
@@ -25,6 +29,7 @@ void registerFlow(Registry& r) {
     r.add<Menu>("Menu");
     r.add<GameMenuManager>("GameMenuManager");
     r.add<Menu1>("Menu1");
+    r.add<OptionsPanel>("OptionsPanel");
     r.add<loading_script>("loading_script");
     r.add<TaptoContinue>("TaptoContinue");
     r.add<LoadingPercentage1>("LoadingPercentage1");
@@ -32,6 +37,9 @@ void registerFlow(Registry& r) {
     r.add<LoadingPercentage2>("LoadingPercentage2");
     r.add<movetonext>("movetonext");
     r.add<GamePlayControl>("GamePlayControl");
+    r.add<LevelRecord>("LevelRecord");
+    r.add<StarRow>("StarRow");
+    r.add<GameOverReason>("GameOverReason");
     r.add<TriggerGameOver>("TriggerGameOver");
     r.add<TriggerGameOverBoat>("TriggerGameOverBoat");
     r.add<Boundaries>("Boundaries");

@@ -1,5 +1,6 @@
 #include "flow/takeScreenShot.h"
 
+#include "flow/DeveloperControls.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
@@ -21,6 +22,8 @@ void takeScreenShot::onStart() {
 void takeScreenShot::onFrame() {
     const Input& in = engine().service<Input>();
     if (in.keyDown(Key::G) || in.keyDown(Key::F10)) capture();
+    // The time-scale keys are the developer's; a player's R and T do nothing.
+    if (!DeveloperControls::enabled(engine())) return;
     if (in.keyDown(Key::R)) time().setTimeScale(0.0f);
     if (in.keyDown(Key::T)) time().setTimeScale(1.0f);
 }

@@ -1,5 +1,6 @@
 #include "flow/testmanager.h"
 
+#include "flow/DeveloperControls.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
@@ -26,6 +27,7 @@ void testmanager::onStart() {
 }
 
 void testmanager::onFrame() {
+    if (!DeveloperControls::enabled(engine())) return; // a player's key C is an ordinary key
     if (!once_level_Clear && engine().service<Input>().keyDown(Key::C)) {
         Level_clear();
         once_level_Clear = true;

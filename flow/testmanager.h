@@ -1,5 +1,6 @@
 // testmanager: a developer aid in the levels. The key C clears the level at once with a simplified reward
-// and shows the Next and garage buttons; Next and Menu load scenes at once, without a loading overlay.
+// and shows the Next and garage buttons; Next and Menu load scenes at once, without a loading overlay. The
+// key answers only while the developer controls are on (DeveloperControls).
 #pragma once
 
 #include "platform/core/SceneObject.h"

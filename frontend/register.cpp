@@ -1,5 +1,6 @@
 #include "frontend/register.h"
 
+#include "frontend/LevelStars.h"
 #include "frontend/MainMenuManager.h"
 #include "frontend/MainMenuScript.h"
 #include "frontend/MenuManagerNew.h"
@@ -14,6 +15,7 @@ void registerFrontend(Registry& r) {
     r.add<models_properties>("models_properties");
     r.add<MenuManagerNew>("MenuManagerNew");
     r.add<level_specific_page>("level_specific_page");
+    r.add<LevelStars>("LevelStars");
     r.add<MainMenuManager>("MainMenuManager");
     r.add<MainMenuScript>("MainMenuScript");
 }

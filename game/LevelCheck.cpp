@@ -1,6 +1,9 @@
 #include "game/LevelCheck.h"
 
 #include "flow/GamePlayControl.h"
+#include "flow/LevelRecord.h"
+#include "game/Playtest.h"
+#include "game/ShoreCheck.h"
 #include "missions/CheckPoints.h"
 #include "missions/DestinationScript.h"
 #include "missions/LevelClear.h"
@@ -31,6 +34,8 @@ constexpr float rayLength = 200.0f;
 constexpr float zoneMargin = 1.0f;
 /** Spacing of the samples along a water course. */
 constexpr float courseStep = 5.0f;
+/** Most samples along one leg of a course (2 km at the spacing above). */
+constexpr int maxCourseSamples = 400;
 
 struct Checker {
     Engine& engine;
@@ -121,6 +126,15 @@ void checkController(Checker& c, int sceneIndex) {
     if (g.LevelPrice <= 0) c.report(path, "GamePlayControl.LevelPrice", "must be more than 0");
     if (g.timedLevel && !(g.levelTime > 0.0f))
         c.report(path, "GamePlayControl.levelTime", "a timed level needs a countdown above 0");
+    const LevelRecord* record = g.object().get<LevelRecord>();
+    if (!record)
+        c.report(path, "LevelRecord", "the level HUD keeps no best time and stars");
+    else if (!(record->threeStarTime > 0.0f) || !(record->twoStarTime >= record->threeStarTime))
+        c.report(
+            path, "LevelRecord",
+            fmt::format("star times {} s (two) and {} s (three): both above 0, the third star's no longer; "
+                        "tools/levelgen/levelgen.py --times sets them",
+                        record->twoStarTime, record->threeStarTime));
     std::vector<MissionObjectiveText*> briefings;
     c.engine.findAll(briefings, true);
     if (briefings.empty() || !briefings.front()->object().get<Text>())
@@ -162,7 +176,10 @@ void checkCourseOverWater(Checker& c, const glm::vec3& start, const std::vector<
     for (const SceneObject* goal : goals) {
         const glm::vec3 to = goal->transform.position();
         const float length = glm::length(glm::vec2(to.x - from.x, to.z - from.z));
-        const int samples = std::max(1, static_cast<int>(length / courseStep));
+        // At most maxCourseSamples a leg: a goal far away is sampled more sparsely, never counted past an
+        // int.
+        const double wanted = std::isfinite(length) ? static_cast<double>(length) / courseStep : 0.0;
+        const int samples = static_cast<int>(std::clamp(wanted, 1.0, static_cast<double>(maxCourseSamples)));
         for (int s = 1; s < samples; ++s) {
             const glm::vec3 at = from + (to - from) * (static_cast<float>(s) / static_cast<float>(samples));
             RaycastHit hit;
@@ -231,6 +248,22 @@ int checkLevel(Engine& engine, const std::string& file, std::vector<std::string>
         checkGoal(c, *goal, kind, waterLevel);
     if (kind.water && setup.playerPosition)
         checkCourseOverWater(c, setup.playerPosition->transform.position(), goals, kind, waterLevel);
+    if (kind.road && !kind.water)
+        c.broken += checkShore(engine, file, *vehicle, setup.playerPosition.get(), goals, problems);
     checkZones(c, kind);
     return c.broken;
+}
+
+int checkAutopilotStars(const PlaytestResult& run, const std::string& file,
+                        std::vector<std::string>& problems) {
+    if (run.cleared && run.stars == 3) return 0;
+    problems.push_back(
+        run.cleared
+            ? fmt::format(
+                  "{}: /LevelHud: LevelRecord: the autopilot's steady drive took {:.1f} s for {} star{}, "
+                  "not three; tools/levelgen/levelgen.py --times sets the star times from the playtest",
+                  file, run.recordedTime, run.stars, run.stars == 1 ? "" : "s")
+            : fmt::format("{}: the autopilot does not clear the level, so its stars cannot be checked: {}",
+                          file, run.failure));
+    return 1;
 }

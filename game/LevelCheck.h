@@ -3,7 +3,8 @@
 // `shoreline check` loads every level scene of the build list and applies them:
 //
 // - the level has one GamePlayControl with its four panels, a `level_int` that fits its scene index, a
-//   `LevelPrice` above 0 and, when timed, a `levelTime` above 0; and a mission briefing (a
+//   `LevelPrice` above 0 and, when timed, a `levelTime` above 0; a LevelRecord beside it with star times
+//   (the second star's above 0, the third star's no longer); and a mission briefing (a
 //   MissionObjectiveText on a text);
 // - its PlayerControl has a vehicle template, a road vehicle (VehicleController) or a water craft (JetSki);
 // - every checkpoint, zone and destination can be reached by that vehicle: a ray from above meets the
@@ -13,6 +14,8 @@
 //   the craft's `minY`;
 // - every level-clear zone fits the vehicle with a metre to spare on each side.
 //
+// Besides, `check` plays every level with the playtest's autopilot: its clear must earn three stars.
+//
 // Each broken rule is one line in the loader's form: "FILE: PATH: WHAT: PROBLEM".
 #pragma once
 
@@ -20,9 +23,17 @@
 #include <vector>
 
 class Engine;
+struct PlaytestResult;
 
 /**
  * Applies the rules to the level running in `engine` (loaded, one frame run); `file` names it in the
  * lines added to `problems`. Returns the number of rules broken.
  */
 int checkLevel(Engine& engine, const std::string& file, std::vector<std::string>& problems);
+
+/**
+ * The third star must be within the autopilot's reach: `run` is the level's playtest; a line is added when
+ * it did not clear the level with three stars. Returns the number of rules broken (0 or 1).
+ */
+int checkAutopilotStars(const PlaytestResult& run, const std::string& file,
+                        std::vector<std::string>& problems);

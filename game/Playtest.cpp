@@ -1,9 +1,12 @@
 #include "game/Playtest.h"
 
 #include "flow/GamePlayControl.h"
+#include "flow/LevelRecord.h"
+#include "game/RunReplay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/replay/RunRecorder.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/vehicle/DriveGoal.h"
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
@@ -130,6 +134,7 @@ PlaytestResult playtestLevel(const PlaytestOptions& options, int sceneIndex) {
     engine->log.setConsole(false);
     startAsLevelPage(*engine, sceneIndex);
     SceneManager& scenes = engine->service<SceneManager>();
+    if (!options.recordDir.empty()) engine->service<RunRecorder>().sceneLoading(std::to_string(sceneIndex));
     const auto loadStart = WallClock::now();
     std::string error;
     if (!scenes.load(sceneIndex, &error)) {
@@ -140,6 +145,13 @@ PlaytestResult playtestLevel(const PlaytestOptions& options, int sceneIndex) {
     r.loaded = true;
     r.sceneName = engine->activeScene().name();
     playLoadedLevel(*engine, options, r);
+    if (!options.recordDir.empty()) {
+        RunRecorder& recorder = engine->service<RunRecorder>();
+        const RunRecording recording = recorder.finish(describeRunEnd(*engine, recorder.framesRecorded()));
+        const std::string path =
+            (std::filesystem::path(options.recordDir) / (r.sceneName + ".replay")).string();
+        if (writeFileWhole(path, recording.write(), r.recordError)) r.recording = path;
+    }
     return r;
 }
 
@@ -259,6 +271,10 @@ void playLoadedLevel(Engine& engine, const PlaytestOptions& options, PlaytestRes
     if (r.cleared)
         for (int i = 0; i < static_cast<int>(1.2f / dt); ++i)
             frame();
+    if (const LevelRecord* record = engine.findFirst<LevelRecord>(); record && record->recorded) {
+        r.stars = record->stars;
+        r.recordedTime = record->runTime;
+    }
     r.playSeconds = secondsSince(playStart);
 }
 
@@ -273,6 +289,7 @@ std::string describePlaytest(const PlaytestResult& r) {
     else
         line += "  untimed";
     line += fmt::format("  {} goals", r.goalsReached + (r.cleared ? 1 : 0));
+    if (r.cleared) line += fmt::format("  {} star{}", r.stars, r.stars == 1 ? "" : "s");
     if (!r.cleared) line += ": " + r.failure;
     return line;
 }

@@ -9,8 +9,8 @@
 // untimed level takes longer than `untimedLimit` seconds of game time.
 //
 //     PlaytestOptions options;
-//     options.makeEngine = [] { return std::make_unique<Engine>(...); };
-//     std::vector<PlaytestResult> results = playtest(options, {1, 2, 3}, std::cout);
+//     options.makeEngine = [] { return makeGameEngine(GameEngineOptions{}); };   // game/GameEngine.h
+//     for (int level : {1, 2, 3}) std::cout << describePlaytest(playtestLevel(options, level)) << '\n';
 #pragma once
 
 #include <functional>
@@ -35,6 +35,8 @@ struct PlaytestOptions {
      * "LevelN-start" or "LevelN-clear"; it may run a frame to draw it. False with the reason in `error`.
      */
     std::function<bool(Engine& engine, const std::string& name, std::string& error)> capture;
+    /** When set, each level's run is recorded as its inputs into this folder, as "LevelN.replay". */
+    std::string recordDir;
     /** When set, the vehicle's place twice a second and the goal it heads for. */
     std::ostream* trace = nullptr;
 };
@@ -51,6 +53,10 @@ struct PlaytestResult {
     float timeUsed = 0.0f;
     /** Share of the countdown left at the clear, 0 ... 1 (timed levels only). */
     float timeLeftShare = 0.0f;
+    /** Stars the level's LevelRecord gave the clear (0 when not cleared or the level keeps none), and the
+     * game seconds it counted. */
+    int stars = 0;
+    float recordedTime = 0.0f;
     /** Goals reached on the way. */
     int goalsReached = 0;
     /** The goals headed for, in order (paths of their objects). */
@@ -60,6 +66,9 @@ struct PlaytestResult {
     /** Pictures taken through PlaytestOptions::capture, and why one could not be. */
     std::vector<std::string> captures;
     std::string captureError;
+    /** The recording written (PlaytestOptions::recordDir), and why it could not be. */
+    std::string recording;
+    std::string recordError;
     /** Wall-clock seconds the level took to load and to play. */
     double loadSeconds = 0.0;
     double playSeconds = 0.0;

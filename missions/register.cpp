@@ -8,6 +8,7 @@
 #include "missions/CrowdController.h"
 #include "missions/DestinationScript.h"
 #include "missions/FireworkScript.h"
+#include "missions/GoalGuide.h"
 #include "missions/HiderInTime.h"
 #include "missions/HidingMachineBehaviour.h"
 #include "missions/LevelClear.h"
@@ -28,6 +29,7 @@ void registerMissions(Registry& r) {
     r.add<LevelClear>("LevelClear");
     r.add<DestinationScript>("DestinationScript");
     r.add<FireworkScript>("FireworkScript");
+    r.add<GoalGuide>("GoalGuide");
     r.add<Ring>("Ring");
     r.add<CheckPointsControl>("CheckPointsControl");
     r.add<MissionObjectiveText>("MissionObjectiveText");

@@ -4,6 +4,14 @@
 
 #include "platform/store/StoredSettings.h"
 
+std::string ProgressKeys::bestTimeKey(int sceneIndex) {
+    return "Best.time." + std::to_string(sceneIndex);
+}
+
+std::string ProgressKeys::bestStarsKey(int sceneIndex) {
+    return "Best.stars." + std::to_string(sceneIndex);
+}
+
 std::string ProgressKeys::stageKey(int page) {
     return "stage" + std::to_string(page + 1);
 }

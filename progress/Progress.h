@@ -4,10 +4,11 @@
 // the level count and the sound setting. It holds no behaviour and reads and writes only the stored
 // settings, so the level flow, the ad controller, the front end and the missions all sit above it.
 //
-//     Progress progress(store());
-//     progress.addCoins(1000);                        // a watched video pays
-//     if (progress.clearLevel(page, level_int, sceneIndex, LevelPrice)) ...  // paid the first time
-//     text = progress.levelsCompletedText();          // "7/42"
+//     Progress progress(store);
+//     progress.addCoins(1000);                                 // a watched video pays
+//     const bool paid = progress.payLevelReward(page, levelInt, 500);   // the first clear only
+//     progress.noteLevelCompleted(sceneIndex);
+//     std::string text = progress.levelsCompletedText();       // "7/42"
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,16 @@ struct ProgressKeys {
     static constexpr const char* playPanel = "PlayPanel";
     /** The model every player owns from the first start. */
     static constexpr const char* startingModel = "Zamda CX-5";
+    // The player's options (the options screen, the windowed app); never written: the defaults.
+    /** Music and effects volume in percent, 0 to 100 (default 100). */
+    static constexpr const char* optMusicVolume = "OptMusicVolume";
+    static constexpr const char* optEffectsVolume = "OptEffectsVolume";
+    /** 0 low, 1 high (default). */
+    static constexpr const char* optQuality = "RenderQuality";
+    /** Frames per second at most: 30 or 60 (default). */
+    static constexpr const char* optFrameRate = "OptFrameRate";
+    /** The controls a level starts with: 1 buttons (default), 2 the steering wheel, 3 tilt. */
+    static constexpr const char* optControlMode = "OptControlMode";
     /**
      * The key that says whether a vehicle model is owned: the model's scene-object name itself. Players'
      * purchases are saved under it, so a model must never be renamed.
@@ -40,6 +51,14 @@ struct ProgressKeys {
     static std::string ownershipKey(const std::string& modelName) { return modelName; }
     /** "stage1" ... "stage14": the highest level cleared on page p is stored under stageKey(p). */
     static std::string stageKey(int page);
+
+    // Keys of the game's own beyond the level flow, each under a prefix no other key uses.
+    /** "Best.time.N": the best time of level scene N in milliseconds of game time (0: never cleared). */
+    static std::string bestTimeKey(int sceneIndex);
+    /** "Best.stars.N": the most stars level scene N has earned, 0 to 3. */
+    static std::string bestStarsKey(int sceneIndex);
+    /** 1: the ghost of the best run is not shown; 0 (never written): it is. */
+    static constexpr const char* ghostOff = "Ghost.off";
 };
 
 /** `balance` + `amount`, held within the range of a stored value (so a reward near the limit saturates). */

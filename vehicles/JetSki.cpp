@@ -141,6 +141,10 @@ void JetSki::steerByStick(float x) {
     JoyStick::inputVector(engine()) = glm::vec2(x, 0.0f);
 }
 
+float JetSki::stickHeld() const {
+    return JoyStick::inputVector(engine()).x;
+}
+
 void JetSki::holdThrottle(int direction) {
     // Let go of whatever is held, then press the control wanted, as a finger moving between them would.
     StopMoving();

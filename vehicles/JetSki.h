@@ -64,6 +64,8 @@ public:
     void holdThrottle(int direction) override;
     float throttleState() const override { return currentSpeed; }
     bool canMove() const override { return !stop; }
+    float stickHeld() const override;
+    int throttleHeld() const override { return forward ? 1 : reverse ? -1 : 0; }
 
 private:
     void scheduleJump();

@@ -9,17 +9,20 @@
 #include <filesystem>
 #include <fmt/format.h>
 
+#include <stb_image.h>
+
 #include "platform/audio/Audio.h"
+#include "platform/content/ContentReader.h"
+#include "platform/content/ImageLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/openal/OpenAlAudioBackend.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
+#include "platform/window/Window.h"
 #include "platform/window/WindowPresenter.h"
-
-// The stored setting that keeps the chosen quality: 0 low, 1 high.
-static constexpr const char* kQualityKey = "RenderQuality";
+#include "progress/Progress.h"
 
 static std::string userDataFolder() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
@@ -43,9 +46,35 @@ static double residentMegabytes() {
 
 static void applyQuality(Engine& engine, const PlayOptions& o) {
     StoredSettings& store = engine.store();
-    if (!o.quality.empty()) store.setInt(kQualityKey, o.quality == "low" ? 0 : 1);
-    const bool low = store.getInt(kQualityKey, 1) == 0;
-    engine.service<WindowPresenter>().renderer()->setQuality(low ? RenderQuality::Low : RenderQuality::High);
+    if (!o.quality.empty()) store.setInt(ProgressKeys::optQuality, o.quality == "low" ? 0 : 1);
+    // The window draws at the Device's preference, which the options screen changes too.
+    engine.service<Device>().setLowQuality(store.getInt(ProgressKeys::optQuality, 1) == 0);
+    if (o.fps != 0) store.setInt(ProgressKeys::optFrameRate, o.fps);
+    engine.service<Device>().setFrameRate(store.getInt(ProgressKeys::optFrameRate, 60));
+}
+
+/** The application's icon (content/icons/shoreline.png) on the window; a missing icon is said once. */
+static void showIcon(Engine& engine) {
+    const std::string file = "icons/shoreline.png";
+    std::string bytes, error;
+    if (!engine.content().readText(file, bytes, error)) {
+        engine.log.warning("no window icon: " + error);
+        return;
+    }
+    if (!checkImageHeader(bytes, error)) {
+        engine.log.warning("no window icon: " + engine.content().displayName(file) + ": " + error);
+        return;
+    }
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                              &w, &h, &channels, 4),
+        stbi_image_free);
+    if (!pixels) {
+        engine.log.warning("no window icon: " + engine.content().displayName(file) + " is not a PNG");
+        return;
+    }
+    engine.service<WindowPresenter>().window()->setIcon(pixels.get(), w, h);
 }
 
 static WindowOptions windowOptions(const PlayOptions& o) {
@@ -99,11 +128,12 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
         err << "shoreline play: " << why << '\n';
         return exitNoDisplay;
     }
-    applyQuality(*engine, o);
+    showIcon(*engine);
     const std::string folder = userDataFolder();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     engine->service<Device>().setScreenshotFolder(folder);
+    engine->service<Device>().setDesktop(true); // Escape and a controller's Start pause a level
     std::string soundProblem;
     // The app chooses the backends: OpenAL speakers for a player, the silent recorder when there is no
     // device.
@@ -115,21 +145,27 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
     SceneManager& scenes = engine->service<SceneManager>();
     const std::string scene = o.scene.empty() ? "0" : o.scene;
     std::string loadError;
-    const bool loaded = ScenarioRunner::isInteger(scene) ? scenes.load(std::atoi(scene.c_str()), &loadError)
+    const bool loaded = ScenarioRunner::isInteger(scene) ? scenes.load(parseSceneIndex(scene), &loadError)
                                                          : scenes.load(std::string_view(scene), &loadError);
     if (!loaded) {
         err << fmt::format("shoreline play: scene \"{}\" does not load: {}\n", scene, loadError);
-        return 2;
+        return 2; // before any option is kept: a play that fails on its arguments changes no setting
     }
-    engine->runFrame(1.0f / static_cast<float>(o.fps));
+    applyQuality(*engine, o);
+    engine->runFrame(1.0f / 60.0f);
     const auto firstFrame = std::chrono::steady_clock::now();
     out << fmt::format("shoreline play: {} at {}x{} ({}), first frame after {:.0f} ms\n",
                        engine->activeScene().name(), engine->service<Device>().screenWidth(),
                        engine->service<Device>().screenHeight(), screen.window()->glVersion(),
                        std::chrono::duration<double, std::milli>(firstFrame - started).count())
         << std::flush;
+    if (o.script) {
+        const int code = o.script(*engine, out, err);
+        engine->shutdown();
+        return code;
+    }
     WindowLoopOptions loop;
-    loop.fps = o.fps;
+    loop.fps = engine->service<Device>().frameRate();
     loop.maxFrames = o.frames > 0 ? o.frames - 1 : 0;
     if (o.frames != 1) runWindowLoop(*engine, loop);
     if (o.frames > 0)

@@ -3,15 +3,22 @@
 #include <emscripten.h>
 
 // clang-format off
-// Mounts IDBFS on `folder` and reads what IndexedDB holds for it; answers through
-// _shorelineSaveLoaded(save, ok, why). A browser without IndexedDB answers "not ok" at once.
-EM_JS(void, browserSaveMount, (BrowserSave* save, const char* folder), {
+// Mounts IDBFS on `folder` and reads what IndexedDB holds for it; answers once through
+// _shorelineSaveLoaded(save, ok, why). A browser without IndexedDB answers "not ok" at once, and one whose
+// storage has not answered within `timeoutMs` (a blocked or broken IndexedDB) answers "not ok" then.
+EM_JS(void, browserSaveMount, (BrowserSave* save, const char* folder, int timeoutMs), {
     const path = UTF8ToString(folder);
-    const answer = (ok, why) => ccall('shorelineSaveLoaded', null, ['number', 'number', 'string'],
-                                      [save, ok ? 1 : 0, why]);
+    let answered = false;
+    const answer = (ok, why) => {
+        if (answered) return;
+        answered = true;
+        ccall('shorelineSaveLoaded', null, ['number', 'number', 'string'], [save, ok ? 1 : 0, why]);
+    };
     try {
         if (typeof indexedDB === 'undefined' || indexedDB === null)
             return answer(false, 'this browser offers no IndexedDB');
+        setTimeout(() => answer(false, "the browser's storage did not open within " +
+                                       Math.round(timeoutMs / 1000) + ' s'), timeoutMs);
         try { FS.mkdir(path); } catch (e) { /* already there */ }
         FS.mount(IDBFS, {}, path);
         FS.syncfs(true, (err) => answer(!err, err ? String(err.message || err) : ""));
@@ -41,17 +48,18 @@ EMSCRIPTEN_KEEPALIVE void shorelineSaveSynced(BrowserSave* save, int ok, const c
 }
 }
 
-BrowserSave::BrowserSave(std::string folder) : folder_(std::move(folder)) {
-    browserSaveMount(this, folder_.c_str());
+BrowserSave::BrowserSave(std::string folder, int timeoutMs) : folder_(std::move(folder)) {
+    browserSaveMount(this, folder_.c_str(), timeoutMs);
 }
 
 void BrowserSave::loaded(bool ok, const std::string& why) {
+    if (state_ != State::Loading) return;
     state_ = ok ? State::Ready : State::Unavailable;
     problem_ = ok ? std::string() : why;
 }
 
 void BrowserSave::sync() {
-    if (state_ != State::Ready) return;
+    if (state_ != State::Ready || stopped_) return;
     if (inFlight_) {
         again_ = true;
         return;
@@ -75,4 +83,8 @@ void BrowserSave::synced(bool ok, const std::string& why) {
         problem_ = why;
     }
     if (again_) startSync();
+}
+
+void BrowserSave::stop() {
+    stopped_ = true;
 }

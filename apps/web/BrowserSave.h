@@ -6,9 +6,11 @@
 // Loading. After every commit of the stored settings the app calls sync(), which writes the folder back;
 // a sync asked for while one is under way runs once that one has finished, so the last commit always
 // reaches the browser. Without usable storage (a private window, storage turned off) the state is
-// Unavailable and problem() says why: the game then keeps its progress in memory for this visit.
+// Unavailable and problem() says why: the game then keeps its progress in memory for this visit. The same
+// holds when the storage does not answer in time. Once another tab has taken the save over, stop() ends
+// the writes of this one.
 //
-//     BrowserSave save("/save");                  // starts reading
+//     BrowserSave save("/save", 10000);           // starts reading; 10 s at most
 //     ...                                          // each animation frame:
 //     if (save.state() == BrowserSave::State::Loading) return;
 //     engine.runFrame(dt);
@@ -24,8 +26,9 @@ class BrowserSave {
 public:
     enum class State { Loading, Ready, Unavailable };
 
-    /** Mounts `folder` (made when missing) and starts reading it from the browser's storage. */
-    explicit BrowserSave(std::string folder);
+    /** Mounts `folder` (made when missing) and starts reading it from the browser's storage; a storage that
+     *  has not answered within `timeoutMs` counts as unavailable (a late answer is ignored). */
+    BrowserSave(std::string folder, int timeoutMs);
     BrowserSave(const BrowserSave&) = delete;
     BrowserSave& operator=(const BrowserSave&) = delete;
 
@@ -40,6 +43,8 @@ public:
     std::uint64_t syncsDone() const { return done_; }
     std::uint64_t syncsFailed() const { return failed_; }
     bool syncing() const { return inFlight_; }
+    /** No more writes from now on: the one under way, and one asked for before, still finish. */
+    void stop();
 
     /** The browser's answers (called from the page's script). */
     void loaded(bool ok, const std::string& why);
@@ -53,6 +58,7 @@ private:
     std::string problem_;
     bool inFlight_ = false;
     bool again_ = false;
+    bool stopped_ = false;
     std::uint64_t done_ = 0;
     std::uint64_t failed_ = 0;
 };

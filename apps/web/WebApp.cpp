@@ -9,16 +9,20 @@
 #include <sstream>
 
 #include "game/GameCommands.h"
-#include "game/register.h"
+#include "game/GameEngine.h"
+#include "platform/adservices/AdServices.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/gles3/GlesRenderer.h"
+#include "platform/input/Input.h"
 #include "platform/openal/OpenAlAudioBackend.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"
+#include "platform/vehicle/VehicleController.h"
 #include "platform/window/WindowPresenter.h"
 
 // clang-format off
@@ -29,8 +33,25 @@ EM_JS(void, pageProgress, (float fraction), {
 EM_JS(void, pageNoWebGl2, (), {
     if (Module.onNoWebGL2) Module.onNoWebGL2();
 });
+// A page without a touch screen is played with keys and a mouse, as on a desktop.
+EM_JS(int, pageHasTouch, (), {
+    return (navigator.maxTouchPoints || 0) > 0 || ('ontouchstart' in window) ? 1 : 0;
+});
 EM_JS(void, pageAnnounce, (WebApp* app), {
     Module.shorelineApp = app;
+});
+// The page's debug mode (?debug in its address): ordinary log lines reach the console only then.
+EM_JS(int, pageDebug, (), {
+    return Module.shorelineDebug ? 1 : 0;
+});
+// The main menu's first frame, N ms from the start of the page.
+EM_JS(void, pageMenuShown, (double ms), {
+    Module.menuFirstFrameMs = ms;
+    if (Module.onMenuShown) Module.onMenuShown(ms);
+});
+// A problem the player should know about (no browser storage), shown on the page.
+EM_JS(void, pageNotice, (const char* text), {
+    if (Module.onNotice) Module.onNotice(UTF8ToString(text));
 });
 // clang-format on
 
@@ -38,22 +59,36 @@ EM_JS(void, pageAnnounce, (WebApp* app), {
 // with one ordinary frame, not a minute's worth of physics.
 static constexpr double longestFrameSeconds = 0.1;
 static constexpr const char* settingsFolder = "/save";
+// The most pixels the 3D view is drawn with: about an 844 x 390 phone screen at a pixel ratio of 2. A denser
+// screen draws the 3D view at this size and scales it up; the widgets keep the full resolution.
+static constexpr long threeDPixelBudget = 1688L * 780;
+// The stored settings the browser app reads: the render quality (the desktop's key: 0 low, 1 high) and the
+// tilt steering's sensitivity in percent.
+static constexpr const char* qualityKey = "RenderQuality";
+static constexpr const char* tiltSensitivityKey = "TiltSensitivity";
+static constexpr int defaultTiltSensitivity = 100;
+// How long opening the browser's storage may take before the game starts without it.
+static constexpr int storageTimeoutMs = 10000;
 
-WebApp::WebApp() : save_(settingsFolder) {
+WebApp::WebApp() : save_(settingsFolder, storageTimeoutMs) {
     pageAnnounce(this);
 }
 
 WebApp::~WebApp() = default;
 
 bool WebApp::start() {
-    EngineOptions options;
+    GameEngineOptions options;
+    // The page's console shows the engine's warnings (console.warn); its ordinary lines stay in the capture
+    // unless the page is in debug mode.
     options.consoleLog = true;
+    options.consoleLevel = pageDebug() != 0 ? LogLine::Level::Info : LogLine::Level::Warning;
     options.seed = std::nullopt;
     options.contentDir = "/content";
-    options.registerTypes = registerAllTypes;
     const bool stored = save_.state() == BrowserSave::State::Ready;
     options.storePath = stored ? std::string(settingsFolder) + "/settings.db" : ":memory:";
-    engine_ = std::make_unique<Engine>(options);
+    // The player's game: ads play in real time on the screen.
+    options.adMode = AdServices::Mode::Timed;
+    engine_ = makeGameEngine(options);
 
     // The window is the page's canvas (SDL2 finds it as Module.canvas), with a WebGL2 context; the keys
     // go to the canvas only, so that the rest of the page keeps its own.
@@ -64,9 +99,16 @@ bool WebApp::start() {
         pageNoWebGl2();
         return false;
     }
-    if (!stored)
-        engine_->log.warning(fmt::format(
-            "no browser storage ({}): progress is kept only until the page closes", save_.problem()));
+    GlesRenderer& renderer = *engine_->service<WindowPresenter>().renderer();
+    renderer.setPixelBudget(threeDPixelBudget);
+    renderer.setQuality(engine_->store().getInt(qualityKey, 1) == 0 ? RenderQuality::Low
+                                                                    : RenderQuality::High);
+    if (!stored) {
+        const std::string text = fmt::format(
+            "no browser storage ({}): progress is kept only until the page closes", save_.problem());
+        engine_->log.warning(text);
+        pageNotice(text.c_str());
+    }
     commitsSeen_ = engine_->store().commitCount();
 
     if (std::unique_ptr<OpenAlAudioBackend> speakers = OpenAlAudioBackend::open(&why))
@@ -74,6 +116,7 @@ bool WebApp::start() {
     else
         engine_->log.warning("no sound: " + why);
     engine_->service<Device>().setWindowed(true);
+    engine_->service<Device>().setDesktop(!pageHasTouch());
 
     runner_ = std::make_unique<ScenarioRunner>(*engine_);
     registerGameCommands(*runner_);
@@ -104,9 +147,10 @@ void WebApp::frame() {
     if (menuLoad_) {
         if (menuWasUp && !menuShown_) {
             menuShown_ = true;
-            engine_->log.info(
-                fmt::format("shoreline: main menu first frame after {:.0f} ms", emscripten_get_now()));
+            const double ms = emscripten_get_now();
+            engine_->log.info(fmt::format("shoreline: main menu first frame after {:.0f} ms", ms));
             pageProgress(1.0f);
+            pageMenuShown(ms);
         } else if (!menuShown_) {
             pageProgress(menuLoad_->progress());
         }
@@ -118,11 +162,11 @@ void WebApp::frame() {
 }
 
 void WebApp::afterFrame() {
-    // Every commit of the stored settings is copied into the browser's storage.
-    const std::uint64_t commits = engine_->store().commitCount();
-    if (commits != commitsSeen_) {
-        commitsSeen_ = commits;
-        save_.sync();
+    syncCommits();
+    // A level's car: the pose the phone is held in as it appears is the tilt steering's straight ahead.
+    if (!car_ && engine_->service<SceneManager>().activeIndex() >= 1) {
+        car_ = engine_->findFirst<VehicleController>();
+        if (car_) tilt_.calibrate();
     }
     // A failing write is said once (per distinct reason), not every frame.
     const std::string& problem = save_.state() == BrowserSave::State::Ready ? save_.problem() : saveWarning_;
@@ -131,6 +175,42 @@ void WebApp::afterFrame() {
             engine_->log.warning("progress not saved in the browser: " + problem + "; the game plays on");
         saveWarning_ = problem;
     }
+}
+
+void WebApp::syncCommits() {
+    // Every commit of the stored settings is copied into the browser's storage.
+    const std::uint64_t commits = engine_->store().commitCount();
+    if (commits != commitsSeen_) {
+        commitsSeen_ = commits;
+        save_.sync();
+    }
+}
+
+void WebApp::flushSave() {
+    if (!engine_ || handedOver_) return;
+    engine_->store().commit(); // writes made between two frames (a probe's) go too
+    syncCommits();
+}
+
+void WebApp::handOver() {
+    if (handedOver_) return;
+    flushSave();
+    handedOver_ = true;
+    stopped_ = true;
+    save_.stop(); // the write under way (and one asked for before this) still lands; nothing after it
+    if (engine_) engine_->service<Audio>().setListenerVolume(0.0f);
+}
+
+void WebApp::setSafeArea(int left, int right, int top, int bottom) {
+    if (engine_) engine_->service<Device>().setSafeInsets({left, right, top, bottom});
+}
+
+void WebApp::tiltReading(double beta, double gamma, double screenAngle) {
+    if (!engine_ || stopped_) return;
+    const int percent =
+        std::clamp(engine_->store().getInt(tiltSensitivityKey, defaultTiltSensitivity), 25, 400);
+    tilt_.sensitivity = static_cast<float>(percent) / 100.0f;
+    engine_->service<Input>().setTilt(tilt_.read(beta, gamma, screenAngle));
 }
 
 const std::string& WebApp::probe(const std::string& script) {
@@ -162,6 +242,21 @@ const std::string& WebApp::screenPoint(const std::string& object) {
     if (rect) {
         const glm::vec2 p = engine_->service<Ui>().screenPointOf(*rect, rect->rect().center());
         reply_ = fmt::format("{} {}", p.x, p.y);
+    }
+    return reply_;
+}
+
+const std::string& WebApp::screenRect(const std::string& object) {
+    reply_.clear();
+    if (!runner_) return reply_;
+    SceneObject* o = runner_->lookUp(object);
+    const RectTransform* rect = o ? o->get<RectTransform>() : nullptr;
+    if (rect && o->activeInHierarchy()) {
+        const Ui& ui = engine_->service<Ui>();
+        const glm::vec2 a = ui.screenPointOf(*rect, rect->rect().min);
+        const glm::vec2 b = ui.screenPointOf(*rect, rect->rect().max());
+        reply_ = fmt::format("{} {} {} {}", std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                             std::max(a.y, b.y));
     }
     return reply_;
 }

@@ -10,11 +10,21 @@
 // window service (WindowPresenter), which also draws every frame with the GLES 3 renderer and hands SDL2's
 // mouse, keyboard and multi-touch events to the engine's Input. Sound plays through emscripten's OpenAL.
 // After every commit of the stored settings the settings folder is copied into the browser's storage
-// (BrowserSave); without storage the game warns once and keeps its progress in memory.
+// (BrowserSave); without storage the game warns once and keeps its progress in memory. Only one tab
+// writes the save: the page asks for it (a Web Lock) before the game starts, and a tab that gives the
+// game to another calls handOver(), which writes its last commit and stops this page's game for good.
+//
+// The 3D view is drawn within a pixel budget (about a DPR-2 phone screen) and scaled up, so that a dense
+// screen costs no more than that; widgets keep the full resolution. Device orientation readings from the
+// page drive the tilt steering mode, straight ahead being the pose the phone is held in when a level's car
+// appears. Ordinary log lines reach the console only in the page's debug mode; warnings always do.
 //
 // Lines the page and its tests watch for on the console:
-//   "shoreline: main menu first frame after N ms"   the main menu ran its first frame (N from page start)
+//   "shoreline: main menu first frame after N ms"   the main menu ran its first frame (N from page start;
+//                                                   debug mode only, else Module.menuFirstFrameMs)
 //   "shoreline: no WebGL2"                          the canvas gave no WebGL2 context; nothing runs
+// and every warning of the engine (a store that cannot be saved, a scene that does not load), as
+// console.warn.
 //
 // For tests the page's script may also call probe(): a scenario script (docs/scenarios.md) run on the
 // live engine between two animation frames.
@@ -25,10 +35,13 @@
 #include <string>
 
 #include "apps/web/BrowserSave.h"
+#include "platform/core/Ref.h"
+#include "platform/input/DeviceTilt.h"
 
 class Engine;
 class ScenarioRunner;
 class AsyncLoad;
+class VehicleController;
 
 class WebApp {
 public:
@@ -48,21 +61,38 @@ public:
     /** "x y": the screen point (pixels, origin lower-left) at the centre of a widget's rectangle; "" if none.
      */
     const std::string& screenPoint(const std::string& object);
+    /** "x0 y0 x1 y1": the screen rectangle (pixels, origin lower-left) of an active widget; "" if none. */
+    const std::string& screenRect(const std::string& object);
     /** Writes of the settings folder that reached the browser's storage. */
     std::uint64_t savesDone() const { return save_.syncsDone(); }
     /** Writes of the settings folder that the browser's storage refused. */
     std::uint64_t savesFailed() const { return save_.syncsFailed(); }
+    /** Writes the latest commit to the browser's storage now (the page is being hidden or closed). */
+    void flushSave();
+    /** Another tab takes the game over: the latest commit is written, then this page runs and writes no more.
+     */
+    void handOver();
+    /** True while a write to the browser's storage is under way. */
+    bool saving() const { return save_.syncing(); }
+    /** The screen's safe area (device pixels in from each edge), for the canvases that keep within it. */
+    void setSafeArea(int left, int right, int top, int bottom);
+    /** A device orientation reading (degrees, see DeviceTilt): the tilt of the next frame. */
+    void tiltReading(double beta, double gamma, double screenAngle);
     /** Time one frame() takes on the page's thread, in milliseconds, averaged over the last second or so. */
     double frameCostMs() const { return frameCostMs_; }
 
 private:
     bool start();
     void afterFrame();
+    void syncCommits();
 
     BrowserSave save_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ScenarioRunner> runner_;
     std::shared_ptr<AsyncLoad> menuLoad_;
+    DeviceTilt tilt_;
+    Ref<VehicleController> car_;
+    bool handedOver_ = false;
     bool stopped_ = false;
     bool menuShown_ = false;
     double lastMs_ = 0.0;

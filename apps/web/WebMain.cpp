@@ -14,6 +14,9 @@ EMSCRIPTEN_KEEPALIVE const char* shorelinePosition(WebApp* app, const char* obje
 EMSCRIPTEN_KEEPALIVE const char* shorelineScreenPoint(WebApp* app, const char* object) {
     return app->screenPoint(object).c_str();
 }
+EMSCRIPTEN_KEEPALIVE const char* shorelineScreenRect(WebApp* app, const char* object) {
+    return app->screenRect(object).c_str();
+}
 EMSCRIPTEN_KEEPALIVE double shorelineFrameCostMs(WebApp* app) {
     return app->frameCostMs();
 }
@@ -22,6 +25,21 @@ EMSCRIPTEN_KEEPALIVE double shorelineSavesDone(WebApp* app) {
 }
 EMSCRIPTEN_KEEPALIVE double shorelineSavesFailed(WebApp* app) {
     return static_cast<double>(app->savesFailed());
+}
+EMSCRIPTEN_KEEPALIVE void shorelineFlushSave(WebApp* app) {
+    app->flushSave();
+}
+EMSCRIPTEN_KEEPALIVE void shorelineHandOver(WebApp* app) {
+    app->handOver();
+}
+EMSCRIPTEN_KEEPALIVE int shorelineSaving(WebApp* app) {
+    return app->saving() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void shorelineSafeArea(WebApp* app, int left, int right, int top, int bottom) {
+    app->setSafeArea(left, right, top, bottom);
+}
+EMSCRIPTEN_KEEPALIVE void shorelineTilt(WebApp* app, double beta, double gamma, double screenAngle) {
+    app->tiltReading(beta, gamma, screenAngle);
 }
 }
 

@@ -9,7 +9,6 @@ bool AdPanel::open(Kind kind, std::string label, double endsAt, ShowResult onTim
     endsAt_ = endsAt;
     onTime_ = onTime;
     closed_ = std::move(closed);
-    ++opened_;
     return true;
 }
 

@@ -8,7 +8,7 @@
 // game loop during a frame.
 //
 //     const AdPanel& panel = engine.service<AdServices>().panel();
-//     if (panel.showing()) drawAd(panel.label(), panel.secondsLeft(now));
+//     if (panel.showing()) label->text = fmt::format("{} {:.0f}", panel.label(), panel.secondsLeft(now));
 #pragma once
 
 #include <functional>
@@ -25,8 +25,6 @@ public:
     /** The placement (or "default") of a video, the ad unit id of an interstitial. */
     const std::string& label() const { return label_; }
     double secondsLeft(double now) const { return showing_ && now < endsAt_ ? endsAt_ - now : 0.0; }
-    /** How many ads the panel has shown so far. */
-    int openedCount() const { return opened_; }
 
     /** The skip button: the ad ends, reporting skipped, in the next input step. */
     void skip() {
@@ -49,5 +47,4 @@ private:
     double endsAt_ = 0.0;
     ShowResult onTime_ = ShowResult::Finished;
     Closed closed_;
-    int opened_ = 0;
 };

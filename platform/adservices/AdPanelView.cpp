@@ -38,11 +38,11 @@ AdPanelView& AdPanelView::build(Engine& engine, AdPanel& panel) {
     view.panel_ = &panel;
 
     Image& backdrop = area(engine, "Backdrop", root, {0.0f, 0.0f}, {1.0f, 1.0f}).object().add<Image>();
-    backdrop.color = {0.04f, 0.05f, 0.08f, 0.97f};
+    backdrop.color = {0.04f, 0.05f, 0.08f, 1.0f};
     view.title = label(engine, "Title", root, {0.1f, 0.55f}, {0.9f, 0.75f}, 40);
     view.countdown = label(engine, "Countdown", root, {0.1f, 0.4f}, {0.9f, 0.55f}, 28);
 
-    RectTransform& skipArea = engine.createObject("Skip", &root).add<RectTransform>();
+    RectTransform& skipArea = engine.createObject("Close", &root).add<RectTransform>();
     skipArea.setAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
     skipArea.setPivot({1.0f, 1.0f});
     skipArea.setSizeDelta({180.0f, 72.0f});
@@ -51,7 +51,7 @@ AdPanelView& AdPanelView::build(Engine& engine, AdPanel& panel) {
     Button& skip = skipArea.object().add<Button>();
     skip.onClick.addListener([&panel] { panel.skip(); });
     view.skipButton = skip;
-    label(engine, "Label", skipArea.object(), {0.0f, 0.0f}, {1.0f, 1.0f}, 28).text = "Skip";
+    label(engine, "Label", skipArea.object(), {0.0f, 0.0f}, {1.0f, 1.0f}, 28).text = "Close";
     return view;
 }
 
@@ -61,8 +61,10 @@ void AdPanelView::refresh(double now) {
         const bool video = panel_->kind() == AdPanel::Kind::RewardedVideo;
         if (Text* t = title.get())
             t->text = fmt::format("{}: {}", video ? "Video ad" : "Ad", panel_->label());
+        // A video pays only when it runs to its end: the player is told how long that is.
+        const int left = static_cast<int>(std::ceil(panel_->secondsLeft(now)));
         if (Text* c = countdown.get())
-            c->text = fmt::format("{} s", static_cast<int>(std::ceil(panel_->secondsLeft(now))));
+            c->text = video ? fmt::format("Reward in {} s", left) : fmt::format("{} s", left);
     }
     if (object().activeSelf() != showing) object().setActive(showing);
 }

@@ -1,6 +1,7 @@
 // AdPanelView: the widgets that show the AdPanel to the player: a canvas above every other layer with a
 // backdrop over the whole screen (it takes every tap, so the game under it gets none), the kind of ad and its
-// placement, the seconds left, and a Skip button that presses the panel's skip button.
+// placement, the seconds left (for a video: until its reward), and a Close button that presses the panel's
+// skip button (a video closed early pays nothing).
 //
 // AdServices makes the view the first time an ad shows, on an object of the scene kept across scene
 // changes, and keeps it inactive while no ad shows, so lookups of the game's own objects never meet it.

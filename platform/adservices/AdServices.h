@@ -14,7 +14,7 @@
 //            said otherwise), or skipped if the panel's skip button was pressed.
 //   Timed (the windowed app): ads are ready `readyDelaySeconds` of real time after initialising and after
 //            each show; a show lasts `adSeconds` and reports finished unless skipped. The panel is drawn by
-//            an AdPanelView: widgets over the whole screen with a Skip button.
+//            an AdPanelView: widgets over the whole screen with a countdown and a Close button.
 // Results, load completions and failures are delivered in this service's input step (step 3 of a frame).
 //
 // The ids that the game's controllers pass to the services come from settings() (AdSettings: the file

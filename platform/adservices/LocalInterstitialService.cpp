@@ -8,7 +8,6 @@
 void LocalInterstitialService::initialize(const std::string& appId) {
     appId_ = appId;
     initialized_ = true;
-    ++initializeCount_;
 }
 
 std::shared_ptr<InterstitialAd> LocalInterstitialService::createInterstitial(const std::string& adUnitId) {

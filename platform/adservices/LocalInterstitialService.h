@@ -23,9 +23,7 @@ public:
     void initialize(const std::string& appId) override;
     std::shared_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;
 
-    bool initialized() const { return initialized_; }
     const std::string& appId() const { return appId_; }
-    int initializeCount() const { return initializeCount_; }
     int createdCount() const { return created_; }
     int loadCount() const { return loads_; }
     int shownCount() const { return shown_; }
@@ -42,7 +40,6 @@ private:
     AdServices& ads_;
     bool initialized_ = false;
     std::string appId_;
-    int initializeCount_ = 0;
     int created_ = 0;
     int loads_ = 0;
     int shown_ = 0;

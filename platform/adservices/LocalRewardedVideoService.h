@@ -34,7 +34,6 @@ public:
     void show(const std::optional<std::string>& placementId) override;
     void show(const std::optional<std::string>& placementId, const ShowOptions& options) override;
 
-    bool initialized() const { return initialized_; }
     const std::string& gameId() const { return gameId_; }
     bool testMode() const { return testMode_; }
     /** Calls kept in the journal. */

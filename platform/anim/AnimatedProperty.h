@@ -15,10 +15,10 @@
 //
 //     animationTypes(registry).addProperty({"fillAmount", AnimatedKind::Float,
 //         [](SceneObject& target, AnimatedBinding& out) {
-//             ImageWidget* image = target.get<ImageWidget>();
+//             Image* image = target.get<Image>();
 //             if (!image) return false;
 //             out = AnimatedBinding::to(*image, image, [](void* t, const float* v) {
-//                 static_cast<ImageWidget*>(t)->setFillAmount(v[0]);
+//                 static_cast<Image*>(t)->fillAmount = v[0];
 //             });
 //             return true;
 //         }});

@@ -38,9 +38,6 @@ struct AnimatorStateInfo {
     /** Clip length in seconds (0 for a state without a clip). */
     float length = 0.0f;
     bool loop = false;
-
-    bool isName(std::string_view n) const { return name == n; }
-    bool isTag(std::string_view t) const { return tag == t; }
 };
 
 class StateBehaviour {

@@ -57,13 +57,37 @@ AudioClipHandle Audio::clip(std::string_view name) {
             loaded = AudioClip::fromBytes(bytes, content.displayName(path), std::string(name), &why);
             if (!loaded) engine().log.warning("audio: " + why);
         }
+        if (!loaded) clipProblems_.emplace(std::string(name), why);
     }
     clips_.emplace(std::string(name), loaded);
     return loaded;
 }
 
+std::string Audio::clipProblem(std::string_view name) const {
+    const auto it = clipProblems_.find(name);
+    return it == clipProblems_.end() ? std::string() : it->second;
+}
+
 void Audio::addClip(AudioClipHandle clip) {
-    if (clip) clips_[clip->name()] = std::move(clip);
+    if (!clip) return;
+    if (const auto it = clipProblems_.find(clip->name()); it != clipProblems_.end()) clipProblems_.erase(it);
+    clips_[clip->name()] = std::move(clip);
+}
+
+void Audio::setMusicVolume(float volume) {
+    if (!std::isfinite(volume)) {
+        engine().log.warning(fmt::format("audio: music volume {} refused", volume));
+        return;
+    }
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void Audio::setEffectsVolume(float volume) {
+    if (!std::isfinite(volume)) {
+        engine().log.warning(fmt::format("audio: effects volume {} refused", volume));
+        return;
+    }
+    effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void Audio::useBackend(std::unique_ptr<AudioBackend> backend) {

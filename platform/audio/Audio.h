@@ -5,6 +5,7 @@
 //     audio.setListenerVolume(0.0f);                        // mutes everything, at once
 //     AudioClipHandle chime = audio.clip("checkpointclip");  // content/audio/checkpointclip.wav, or nullptr
 //     source.playOneShot(chime);
+//     audio.setEffectsVolume(0.5f);                        // the player's options: effects at half volume
 //
 // The backend is the silent recorder unless the app hands it another one (useBackend(): the
 // windowed app opens OpenAL speakers, platform/openal/); tests and the
@@ -37,6 +38,15 @@ public:
     float listenerVolume() const { return listenerVolume_; }
     /** 0 (silent) to 1 (full); values outside are clamped, a non-finite one is refused with a warning. */
     void setListenerVolume(float volume);
+    /**
+     * The volumes of the two kinds of source (AudioSource::music), 0 to 1 (clamped; non-finite refused),
+     * under the listener volume: playing voices follow a change by the end of the frame.
+     */
+    void setMusicVolume(float volume);
+    void setEffectsVolume(float volume);
+    float musicVolume() const { return musicVolume_; }
+    float effectsVolume() const { return effectsVolume_; }
+    float kindVolume(bool music) const { return music ? musicVolume_ : effectsVolume_; }
 
     // ---- Built-in clips ----
     /**
@@ -44,6 +54,11 @@ public:
      * A name is letters, digits, '_', '-' and spaces: it names a resource, never a path.
      */
     AudioClipHandle clip(std::string_view name);
+    /** Why the clip `name` is missing ("content/audio/x.wav: not a WAV file (RIFF/WAVE)"); empty when none
+     * was asked for, or it loaded. */
+    std::string clipProblem(std::string_view name) const;
+    /** Every clip asked for that did not load, with why. */
+    const std::map<std::string, std::string, std::less<>>& clipProblems() const { return clipProblems_; }
     /** Makes `clip` a built-in resource under its own name (clips made in code, tests). */
     void addClip(AudioClipHandle clip);
     /** Folder of the built-in clips. */
@@ -72,7 +87,10 @@ private:
 
     std::unique_ptr<AudioBackend> backend_;
     float listenerVolume_ = 1.0f;
+    float musicVolume_ = 1.0f;
+    float effectsVolume_ = 1.0f;
     std::map<std::string, AudioClipHandle, std::less<>> clips_; // misses are kept as nullptr
+    std::map<std::string, std::string, std::less<>> clipProblems_;
     std::map<std::uint32_t, Enrolled> sources_;
     std::uint32_t nextId_ = 1;
 };

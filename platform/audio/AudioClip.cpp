@@ -117,8 +117,11 @@ void FieldTraits<AudioClipHandle>::read(AudioClipHandle& v, const Json& j, Field
     }
     if (!j.is_string()) throw FieldError("expected the name of an audio clip, got " + j.dump());
     const std::string name = j.get<std::string>();
-    v = r.engine().service<Audio>().clip(name);
-    if (!v) throw FieldError("no audio clip named \"" + name + "\"");
+    Audio& audio = r.engine().service<Audio>();
+    v = audio.clip(name);
+    if (v) return;
+    const std::string problem = audio.clipProblem(name);
+    throw FieldError("no audio clip named \"" + name + "\"" + (problem.empty() ? "" : " (" + problem + ")"));
 }
 
 void FieldTraits<AudioClipHandle>::write(const AudioClipHandle& v, Json& out) {

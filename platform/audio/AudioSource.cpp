@@ -10,6 +10,7 @@ void AudioSource::describe(Describer& d) {
     d.field("volume", volume);
     d.field("pitch", pitch);
     d.field("playOnAwake", playOnAwake);
+    d.field("music", music);
     d.operation("Play", &AudioSource::play);
     d.operation("Stop", &AudioSource::stop);
 }
@@ -34,6 +35,10 @@ void AudioSource::onDestroy() {
 void AudioSource::play() {
     if (!audioId_ || !isActiveAndEnabled() || !clip) return;
     engine().service<Audio>().play(*this, clip, voiceParams(), false);
+}
+
+AudioVoiceParams AudioSource::voiceParams() const {
+    return AudioVoiceParams{volume * engine().service<Audio>().kindVolume(music), pitch, loop};
 }
 
 void AudioSource::stop() {

@@ -10,7 +10,8 @@
 // A source plays only while it is enabled on an active object: play() and playOneShot() on a disabled source
 // do nothing, and disabling a source (or deactivating its object) stops its voice and its one-shots. With
 // `playOnAwake` the source plays its clip whenever it becomes enabled. `isPlaying()` is about the voice, not
-// the one-shots.
+// the one-shots. A source marked `music` plays at the music volume of the Audio service, every other one at
+// its effects volume (both 1 unless the player's options say otherwise).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,8 @@ public:
     float volume = 1.0f;
     float pitch = 1.0f;
     bool playOnAwake = true;
+    /** Music (the music volume applies), or an effect (the effects volume applies). */
+    bool music = false;
 
     /** Plays `clip` on the source's voice from its start, replacing what the voice played. */
     void play();
@@ -34,7 +37,8 @@ public:
     void playOneShot(const AudioClipHandle& oneShot, float volumeScale = 1.0f);
     bool isPlaying() const;
 
-    AudioVoiceParams voiceParams() const { return AudioVoiceParams{volume, pitch, loop}; }
+    /** What the voice plays at now: the volume times the volume of its kind (music or effects). */
+    AudioVoiceParams voiceParams() const;
     /** The source's voice with the Audio service (0 before the source came to life). */
     std::uint32_t audioId() const { return audioId_; }
 

@@ -1,6 +1,7 @@
-// The conveniences of Behaviour, SceneObject and Scene that reach the runtime: the engine itself, its clock,
-// the stored settings and the log. They are declared with the core classes and defined here, in the module
-// that owns the clock and the store, so the core includes nothing above it.
+// The conveniences of Behaviour, SceneObject and Scene that reach the engine: the engine itself, its clock,
+// the stored settings and the log. They are declared with the world's classes and defined here, beside the
+// Engine, so that World.h, Scene.h and Behaviour.h need not include Engine.h. Every World is an Engine:
+// World's constructor is protected and Engine is its one subclass.
 #include "platform/core/Engine.h"
 
 Engine& Scene::engine() const {

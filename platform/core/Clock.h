@@ -39,7 +39,6 @@ public:
     double time() const { return time_; }
     double unscaledTime() const { return unscaledTime_; }
     std::int64_t frameCount() const { return frame_; }
-    bool inPhysicsStep() const { return inPhysicsStep_; }
 
     // ---- Delayed calls ----
     void callLater(Behaviour& owner, std::string_view operation, float seconds);

@@ -9,6 +9,7 @@
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     log.setConsole(options_.consoleLog);
+    log.setConsoleLevel(options_.consoleLevel);
     if (options_.registerTypes) options_.registerTypes(registry);
     clock.setLog(&log);
     if (options_.seed) random.setSeed(*options_.seed);
@@ -18,9 +19,11 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     if (!store_) {
         log.warning(problem + "; progress is kept in memory only for this run");
         store_ = StoredSettings::open(":memory:");
+        storeInMemoryOnly_ = true;
     } else if (!problem.empty()) {
         log.warning(problem);
     }
+    storeError_ = store_->lastError(); // a store that cannot be written has said so just now
     makeScenes();
 }
 
@@ -67,6 +70,10 @@ void Engine::sceneStarted(Scene& scene) {
 }
 
 // ---- The frame ----
+
+bool Engine::savesProgress() const {
+    return !storeInMemoryOnly_ && store_->canSave();
+}
 
 void Engine::commitStore() {
     if (store_->commit()) {

@@ -3,11 +3,13 @@
 // One Engine per run (tests make as many as they like). It is a World (objects, their lifecycle, the
 // registry, the log, the random generator, the slots of process-wide state) and adds the clock, the stored
 // settings, the content reader and the services (physics, widgets, audio, ...) made on first request.
+// Its constructor is protected: the game's one assembly (game/GameEngine.h) makes every engine, so that
+// each entry point runs with the same types, store policy and services.
 //
-//     Engine engine;                                 // in-memory store, fixed seed unless told otherwise
-//     SceneObject& o = engine.createObject("Player");
+//     std::unique_ptr<Engine> engine = makeGameEngine(options);   // game/GameEngine.h
+//     SceneObject& o = engine->createObject("Player");
 //     o.add<MyBehaviour>();
-//     for (int i = 0; i < 60; ++i) engine.runFrame(1.0f / 60.0f);
+//     for (int i = 0; i < 60; ++i) engine->runFrame(1.0f / 60.0f);
 //
 // A frame (runFrame) goes: starts, physics steps, input, frame calls, delayed calls and routines,
 // animators, deferred destroys and scene changes, drawing. docs/frame.md has the details.
@@ -37,6 +39,8 @@ struct EngineOptions {
     std::optional<std::uint32_t> seed = 1u;
     /** Write log lines to the console as well as to the capture. */
     bool consoleLog = false;
+    /** The least level of the lines that go to the console (the player's game: warnings only). */
+    LogLine::Level consoleLevel = LogLine::Level::Info;
     /** Folder of scenes, prefabs and other content. */
     std::string contentDir;
     /** Registers the behaviour types the run knows (the engine's modules and the game's folders). */
@@ -45,12 +49,16 @@ struct EngineOptions {
 
 class Engine : public World {
 public:
-    explicit Engine(EngineOptions options = {});
     ~Engine() override;
 
     Clock clock;
 
     StoredSettings& store() { return *store_; }
+    /**
+     * False while the player's progress is not being saved: the store file named in the options could not be
+     * opened (progress lives in memory for this run) or cannot be written at the moment.
+     */
+    bool savesProgress() const;
     const EngineOptions& options() const { return options_; }
     const std::string& contentDir() const { return options_.contentDir; }
     /** The one reader of the content (scenes, prefabs, settings, sprites, sounds, meshes, fonts). */
@@ -67,6 +75,8 @@ public:
     template <class S> S* findService() const;
 
 protected:
+    explicit Engine(EngineOptions options);
+
     void behaviourStopped(Behaviour& b) override;
     void behaviourEnded(Behaviour& b) override;
     void sceneEnding(Scene& scene) override;
@@ -82,6 +92,7 @@ private:
     std::unique_ptr<StoredSettings> store_;
     std::unique_ptr<ContentReader> content_;
     std::string storeError_;
+    bool storeInMemoryOnly_ = false; // the store file could not be opened at all
 
     /** In frame-phase order (EngineService::order), then in the order they were made. */
     std::vector<std::unique_ptr<EngineService>> services_;

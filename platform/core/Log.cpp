@@ -22,7 +22,7 @@ void Log::warning(std::string_view text) {
 }
 
 void Log::write(LogLine::Level level, std::string_view text) {
-    if (console_) {
+    if (console_ && level >= consoleLevel_) {
         if (level == LogLine::Level::Warning)
             logger_->warn("{}", text);
         else

@@ -115,6 +115,8 @@ public:
     /** Console output on or off (the runner and tests keep it quiet unless asked). */
     void setConsole(bool on) { console_ = on; }
     bool console() const { return console_; }
+    /** The least level the console shows (all lines unless raised; the player's game shows warnings). */
+    void setConsoleLevel(LogLine::Level least) { consoleLevel_ = least; }
 
     const LogLines& lines() const { return lines_; }
     /** Number of lines dropped from the front of the capture since it was cleared. */
@@ -127,6 +129,7 @@ private:
 
     std::shared_ptr<spdlog::logger> logger_;
     bool console_ = true;
+    LogLine::Level consoleLevel_ = LogLine::Level::Info;
     LogLines lines_;
     std::size_t dropped_ = 0;
 };

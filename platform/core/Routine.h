@@ -2,7 +2,7 @@
 //
 //     Routine GamePlayControl::levelClearRoutine() {
 //         co_await seconds(1.0f);      // one second of scaled time: stretches under a tiny time scale
-//         showLevelClearPanel();
+//         levelClearPanel->setActive(true);
 //     }
 //     ...
 //     startRoutine(levelClearRoutine());   // runs at once up to the first co_await

@@ -25,7 +25,7 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     World& world() const { return world_; }
-    /** The engine that runs this scene (defined by the runtime). */
+    /** The engine that runs this scene. */
     Engine& engine() const;
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }

@@ -124,12 +124,6 @@ void SceneObject::collectSubtree(std::vector<SceneObject*>& out) {
         c->collectSubtree(out);
 }
 
-bool SceneObject::isAncestorOf(const SceneObject& other) const {
-    for (const SceneObject* o = other.parent_; o; o = o->parent_)
-        if (o == this) return true;
-    return false;
-}
-
 Behaviour& SceneObject::add(const TypeInfo& type) {
     std::unique_ptr<Behaviour> b = type.create();
     Behaviour& ref = *b;

@@ -62,7 +62,6 @@ public:
     /** The path from the scene root, as "/Canvas/Pause/Resume". */
     std::string path() const;
     SceneObject& root();
-    bool isAncestorOf(const SceneObject& other) const;
     /** Appends this object and its whole subtree, depth-first in child order (parents before children). */
     void collectSubtree(std::vector<SceneObject*>& out);
 

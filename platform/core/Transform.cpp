@@ -185,9 +185,6 @@ glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(worldToLocal() * glm::vec4(world, 1.0f));
 }
-glm::vec3 Transform::transformDirection(const glm::vec3& local) const {
-    return rotation() * local;
-}
 glm::vec3 Transform::inverseTransformDirection(const glm::vec3& world) const {
     return glm::inverse(rotation()) * world;
 }

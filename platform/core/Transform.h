@@ -89,7 +89,6 @@ public:
     glm::mat4 worldToLocal() const;
     glm::vec3 transformPoint(const glm::vec3& local) const;
     glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
-    glm::vec3 transformDirection(const glm::vec3& local) const;
     glm::vec3 inverseTransformDirection(const glm::vec3& world) const;
 
     /** Moves by `delta` in world space (or in the object's own axes when `local`). */

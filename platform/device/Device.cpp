@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/device/PngWriter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fmt/format.h>
 #include <spawn.h>
@@ -27,6 +28,14 @@ void Device::setScreenSize(int width, int height) {
     }
     width_ = width;
     height_ = height;
+}
+
+void Device::setSafeInsets(ScreenInsets insets) {
+    insets.left = std::max(insets.left, 0);
+    insets.right = std::max(insets.right, 0);
+    insets.top = std::max(insets.top, 0);
+    insets.bottom = std::max(insets.bottom, 0);
+    safeInsets_ = insets;
 }
 
 void Device::setFocused(bool focused) {

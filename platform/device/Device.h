@@ -2,8 +2,9 @@
 // address in the system browser, the activity indicator, and ending the app.
 //
 //     Device& device = engine.service<Device>();
-//     std::string name = fmt::format("ScreenShot-{}X{}-{}.png", device.screenWidth(), device.screenHeight(),
-//     n); device.captureScreenshot(name, 3);            // a picture at three times the screen resolution
+//     std::string name =
+//         fmt::format("ScreenShot-{}X{}-{}.png", device.screenWidth(), device.screenHeight(), n);
+//     device.captureScreenshot(name, 3);               // a picture at three times the screen resolution
 //     device.openUrl("https://example.org/store");  // http and https only; anything else is refused
 //     device.setActivityIndicatorStyle(ActivityIndicatorStyle::Large);
 //     device.startActivityIndicator();
@@ -32,6 +33,12 @@ struct ScreenshotRequest {
     int height = 0;
 };
 
+/** Pixels in from each edge of the screen. */
+struct ScreenInsets {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const ScreenInsets&) const = default;
+};
+
 class Device : public EngineService {
 public:
     explicit Device(Engine& engine);
@@ -41,12 +48,34 @@ public:
     /** Windowed runs act on the outside world; headless ones (the default) only record. */
     void setWindowed(bool on) { windowed_ = on; }
     bool windowed() const { return windowed_; }
+    /**
+     * A desktop (a keyboard, a mouse or a game controller, and a window of its own) rather than a phone:
+     * there Escape and a controller's Start open the game's pause panel instead of the phone's back action.
+     * Headless runs are phones unless told otherwise.
+     */
+    void setDesktop(bool on) { desktop_ = on; }
+    bool desktop() const { return desktop_; }
+
+    // ---- Display preferences (the player's options; a window applies them as they change) ----
+    /** Low quality: no shadows, the 3D view drawn at a lower resolution. */
+    void setLowQuality(bool low) { lowQuality_ = low; }
+    bool lowQuality() const { return lowQuality_; }
+    /** Frames per second at most (30 saves a battery, else 60); 0: what the app was started with. */
+    void setFrameRate(int fps) { frameRate_ = fps == 30 ? 30 : fps == 0 ? 0 : 60; }
+    int frameRate() const { return frameRate_; }
 
     // ---- Screen ----
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
     /** Set by the window when it opens or changes size (or by a test); sizes below 1 are refused. */
     void setScreenSize(int width, int height);
+    /**
+     * The screen's safe area: how far in from each edge (in pixels) the notches and rounded corners of a
+     * phone's screen reach. Canvases with `safeArea` keep their widgets within it. Negative values count as
+     * 0.
+     */
+    void setSafeInsets(ScreenInsets insets);
+    ScreenInsets safeInsets() const { return safeInsets_; }
 
     // ---- Screenshots ----
     /**
@@ -57,7 +86,6 @@ public:
     bool captureScreenshot(const std::string& fileName, int superSize = 1);
     /** Every accepted request so far, oldest first. */
     const std::vector<ScreenshotRequest>& screenshots() const { return screenshots_; }
-    const std::string& screenshotFolder() const { return screenshotFolder_; }
     void setScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
     /** Reads back the drawn frame at `width` x `height` into RGBA pixels, bottom row first. */
     using FrameReader = std::function<bool(int width, int height, std::vector<std::uint8_t>& rgba)>;
@@ -82,7 +110,6 @@ public:
     /** Every name captured so far, oldest first. */
     const std::vector<std::string>& captures() const { return captures_; }
     void setCaptureFolder(std::string folder) { captureFolder_ = std::move(folder); }
-    const std::string& captureFolder() const { return captureFolder_; }
 
     // ---- Web addresses ----
     /** Opens an http:// or https:// address in the system browser; any other address is refused (logged). */
@@ -127,8 +154,12 @@ private:
                     std::string& error);
 
     bool windowed_ = false;
+    bool desktop_ = false;
+    bool lowQuality_ = false;
+    int frameRate_ = 0;
     int width_ = 1280;
     int height_ = 720;
+    ScreenInsets safeInsets_;
     std::vector<ScreenshotRequest> screenshots_;
     std::vector<ScreenshotRequest> pending_;
     std::string screenshotFolder_ = ".";

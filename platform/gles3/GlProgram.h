@@ -3,7 +3,8 @@
 //
 //     GlProgram sky;
 //     std::string why;
-//     if (!sky.build("sky", vertexSource, fragmentSource, "", why)) fail(why);   // the driver's message
+//     if (!sky.build("sky", vertexSource, fragmentSource, "", why))
+//         throw std::runtime_error(why);                      // the driver's message
 //     glUseProgram(sky.id());
 //     glUniformMatrix4fv(sky.uniform("uInvViewProj"), 1, GL_FALSE, &m[0][0]);
 //

@@ -474,6 +474,16 @@ void GlesRenderer::viewPass(const FramePacket& frame, const FrameView& view, glm
 
 // ---- The frame ----
 
+glm::ivec2 GlesRenderer::sceneSizeFor(glm::ivec2 viewport) const {
+    float scale = 1.0f;
+    const double pixels = static_cast<double>(viewport.x) * static_cast<double>(viewport.y);
+    if (pixelBudget_ > 0 && pixels > static_cast<double>(pixelBudget_))
+        scale = static_cast<float>(std::sqrt(static_cast<double>(pixelBudget_) / pixels));
+    if (quality_ == RenderQuality::Low) scale *= lowResolutionScale;
+    if (scale >= 1.0f) return viewport;
+    return glm::max(glm::ivec2(glm::vec2(viewport) * scale), glm::ivec2(1));
+}
+
 void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
     stats_ = RenderStats{};
     if (viewport.x < 1 || viewport.y < 1) return;
@@ -490,10 +500,9 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
     // 1. The sun's shadow map.
     if (frame.light.shadows) shadowPass(frame);
 
-    // 2. The 3D views, at a reduced resolution in low quality.
-    const bool reduced = quality_ == RenderQuality::Low;
-    const glm::ivec2 sceneSize =
-        reduced ? glm::max(glm::ivec2(glm::vec2(viewport) * lowResolutionScale), glm::ivec2(1)) : viewport;
+    // 2. The 3D views, at a reduced resolution in low quality or beyond the pixel budget.
+    const glm::ivec2 sceneSize = sceneSizeFor(viewport);
+    const bool reduced = sceneSize != viewport;
     const unsigned sceneTarget =
         reduced && ensureTarget(lowTarget_, sceneSize, true) ? lowTarget_.fbo : target;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);

@@ -7,7 +7,10 @@
 //   2. each view that shows (cameras by depth): opaque items front to back, then the sky behind them (only
 //      where nothing was drawn), then see-through items and particle batches back to front;
 //   3. at low quality the 3D view is drawn at `lowResolutionScale` and scaled up (each pixel doubled); then
-//      the widgets at full resolution.
+//   the widgets at full
+//      resolution. A pixel budget (0: none) caps the 3D view the same way on a dense screen (a phone's
+//      browser at a high pixel ratio): the view keeps the screen's shape within that many pixels, and low
+//      quality scales it down further from there.
 //
 //     GlesRenderer renderer(engine);               // a GLES 3 context must be current
 //     std::string why;
@@ -67,6 +70,10 @@ public:
     bool init(std::string& error);
     void setQuality(RenderQuality quality) { quality_ = quality; }
     RenderQuality quality() const { return quality_; }
+    void setPixelBudget(long pixels) { pixelBudget_ = pixels; }
+    long pixelBudget() const { return pixelBudget_; }
+    /** The size the 3D view is drawn at for a screen of `viewport` pixels (quality and budget applied). */
+    glm::ivec2 sceneSizeFor(glm::ivec2 viewport) const;
 
     /** Draws the frame into framebuffer `target` (0: the window) of `viewport` pixels. */
     void drawFrame(glm::ivec2 viewport, unsigned target = 0);
@@ -131,6 +138,7 @@ private:
     Engine& engine_;
     RenderWorld* world_ = nullptr;
     RenderQuality quality_ = RenderQuality::High;
+    long pixelBudget_ = 0;
     std::unique_ptr<TextureCache> textures_;
     UiPainter ui_;
     GlProgram programs_[ProgramCount];

@@ -1,42 +1,52 @@
-// glTF 2.0 meshes through tinygltf, every file (and the buffers a .gltf names) read through the content
-// reader, so that meshes come from wherever the content lives.
+// glTF 2.0 meshes: the file read and checked by readGltfModel (platform/render/GltfCheck.h), its triangle
+// primitives placed by the node transforms.
 #include "platform/gles3/MeshData.h"
 
+#include <cmath>
 #include <cstring>
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
-#include <tiny_gltf.h>
 
 #include "platform/content/ContentReader.h"
+#include "platform/render/GltfCheck.h"
 
 namespace {
-struct ContentFs {
-    const ContentReader* content;
-    std::string folder; // of the file being read, with a trailing '/' (or empty)
+/** What a walk over the nodes has made so far, against the limits of one file. */
+struct Walk {
+    std::size_t visits = 0;
 };
 
-bool fsExists(const std::string& path, void* user) {
-    const auto* fs = static_cast<const ContentFs*>(user);
-    return fs->content->exists(path);
-}
-std::string fsExpand(const std::string& path, void*) {
-    return path;
-}
-bool fsRead(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
-    const auto* fs = static_cast<const ContentFs*>(user);
-    std::string bytes, why;
-    if (!ContentReader::isContentPath(path) || !fs->content->readText(path, bytes, why)) {
-        if (err) *err += why.empty() ? "cannot read " + path : why;
+/** Element `i` of an index accessor (checked to hold unsigned integers); false past its buffer. */
+bool readIndex(const tinygltf::Model& model, const tinygltf::Accessor& acc, std::size_t i,
+               std::uint32_t& out) {
+    if (acc.bufferView < 0) return false;
+    const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(acc.bufferView)];
+    const tinygltf::Buffer& buffer = model.buffers[static_cast<std::size_t>(view.buffer)];
+    const auto size = static_cast<std::size_t>(
+        tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(acc.componentType)));
+    const std::size_t stride = view.byteStride ? view.byteStride : size;
+    const std::size_t at = view.byteOffset + acc.byteOffset + i * stride;
+    if (size < 1 || size > 4 || at > buffer.data.size() || size > buffer.data.size() - at) return false;
+    const unsigned char* p = buffer.data.data() + at;
+    switch (size) {
+    case 1:
+        out = *p;
+        return true;
+    case 2: {
+        std::uint16_t v;
+        std::memcpy(&v, p, 2);
+        out = v;
+        return true;
+    }
+    case 4:
+        std::memcpy(&out, p, 4);
+        return true;
+    default:
         return false;
     }
-    out->assign(bytes.begin(), bytes.end());
-    return true;
-}
-bool fsWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
-    return false;
 }
 
 /** Element `i` of an accessor as up to four floats (normalised integers become 0..1). */
@@ -51,7 +61,8 @@ bool readElement(const tinygltf::Model& model, const tinygltf::Accessor& acc, st
     const std::size_t stride =
         view.byteStride ? view.byteStride : static_cast<std::size_t>(components * componentSize);
     const std::size_t at = view.byteOffset + acc.byteOffset + i * stride;
-    if (at + static_cast<std::size_t>(components * componentSize) > buffer.data.size()) return false;
+    const auto element = static_cast<std::size_t>(components * componentSize);
+    if (at > buffer.data.size() || element > buffer.data.size() - at) return false;
     const unsigned char* p = buffer.data.data() + at;
     for (int c = 0; c < components; ++c) {
         const unsigned char* q = p + c * componentSize;
@@ -119,10 +130,21 @@ bool addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim,
     }
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
     const auto first = static_cast<std::uint32_t>(out.vertices.size());
+    const std::size_t indexCount =
+        prim.indices >= 0 ? model.accessors[static_cast<std::size_t>(prim.indices)].count : pa.count;
+    if (pa.count > maxGltfVertices - out.vertices.size() ||
+        indexCount > maxGltfIndices - out.indices.size()) {
+        error = fmt::format("more than {} vertices or {} indices in all", maxGltfVertices, maxGltfIndices);
+        return false;
+    }
     for (std::size_t i = 0; i < pa.count; ++i) {
         float p[4] = {0, 0, 0, 1}, n[4] = {0, 0, 0, 0}, c[4] = {1, 1, 1, 1}, t[4] = {0, 0, 0, 0};
         if (!readElement(model, pa, i, p)) {
             error = "a POSITION accessor reaches past its buffer";
+            return false;
+        }
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+            error = fmt::format("POSITION {} is not a finite number", i);
             return false;
         }
         MeshVertex v;
@@ -139,12 +161,12 @@ bool addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim,
     if (prim.indices >= 0) {
         const tinygltf::Accessor& ia = model.accessors[static_cast<std::size_t>(prim.indices)];
         for (std::size_t i = 0; i < ia.count; ++i) {
-            float v[4];
-            if (!readElement(model, ia, i, v) || v[0] >= static_cast<float>(pa.count)) {
-                error = "an index accessor is out of range";
+            std::uint32_t v = 0;
+            if (!readIndex(model, ia, i, v) || v >= pa.count) {
+                error = fmt::format("index {} names vertex {} of {}", i, v, pa.count);
                 return false;
             }
-            out.indices.push_back(first + static_cast<std::uint32_t>(v[0]));
+            out.indices.push_back(first + v);
         }
     } else {
         for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(pa.count); ++i)
@@ -162,54 +184,43 @@ bool addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim,
 }
 
 bool addNode(const tinygltf::Model& model, int index, const glm::mat4& parent, MeshData& out,
-             std::string& error, int depth) {
-    if (index < 0 || static_cast<std::size_t>(index) >= model.nodes.size() || depth > 64) return true;
+             std::string& error, int depth, Walk& walk) {
+    if (index < 0 || static_cast<std::size_t>(index) >= model.nodes.size()) return true;
+    if (depth > maxGltfDepth || ++walk.visits > maxGltfNodeVisits) {
+        error = fmt::format("its node hierarchy is deeper than {} or visits more than {} nodes", maxGltfDepth,
+                            maxGltfNodeVisits);
+        return false;
+    }
     const tinygltf::Node& node = model.nodes[static_cast<std::size_t>(index)];
     const glm::mat4 world = parent * nodeMatrix(node);
     if (node.mesh >= 0)
         for (const tinygltf::Primitive& p : model.meshes[static_cast<std::size_t>(node.mesh)].primitives)
             if (!addPrimitive(model, p, world, out, error)) return false;
     for (int child : node.children)
-        if (!addNode(model, child, world, out, error, depth + 1)) return false;
+        if (!addNode(model, child, world, out, error, depth + 1, walk)) return false;
     return true;
 }
 } // namespace
 
 bool loadGltfMesh(const ContentReader& content, const std::string& relative, MeshData& out,
                   std::string& error) {
-    std::string bytes;
-    if (!content.readText(relative, bytes, error)) return false;
-    ContentFs fs{&content, {}};
-    if (const std::size_t slash = relative.rfind('/'); slash != std::string::npos)
-        fs.folder = relative.substr(0, slash);
-    tinygltf::TinyGLTF loader;
-    loader.SetFsCallbacks(tinygltf::FsCallbacks{fsExists, fsExpand, fsRead, fsWrite, &fs});
     tinygltf::Model model;
-    std::string err, warn;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-    const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, data,
-                                                         static_cast<unsigned>(bytes.size()), fs.folder)
-                           : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(),
-                                                        static_cast<unsigned>(bytes.size()), fs.folder);
-    if (!ok) {
-        error = fmt::format("{}: not a glTF 2.0 file: {}", content.displayName(relative),
-                            err.empty() ? warn : err);
-        return false;
-    }
+    if (!readGltfModel(content, relative, model, error)) return false;
     out = MeshData{};
     std::string why;
+    Walk walk;
     if (!model.scenes.empty()) {
         const tinygltf::Scene& scene =
             model.scenes[static_cast<std::size_t>(std::max(model.defaultScene, 0))];
         for (int n : scene.nodes)
-            if (!addNode(model, n, glm::mat4(1.0f), out, why, 0)) break;
+            if (!addNode(model, n, glm::mat4(1.0f), out, why, 0, walk)) break;
     } else {
         for (const tinygltf::Mesh& m : model.meshes)
             for (const tinygltf::Primitive& p : m.primitives)
-                if (!addPrimitive(model, p, glm::mat4(1.0f), out, why)) break;
+                if (why.empty() && !addPrimitive(model, p, glm::mat4(1.0f), out, why)) break;
     }
     if (!why.empty()) {
+        out = MeshData{};
         error = fmt::format("{}: {}", content.displayName(relative), why);
         return false;
     }

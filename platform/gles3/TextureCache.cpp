@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/content/ContentReader.h"
+#include "platform/content/ImageLimits.h"
 #include "platform/core/Engine.h"
 
 TextureCache::TextureCache(Engine& engine) : engine_(engine) {
@@ -111,6 +112,9 @@ unsigned TextureCache::load(std::string_view folder, std::string_view name,
     if (!engine_.content().readText(relative, bytes, why)) {
         engine_.log.warning(
             fmt::format("render: picture \"{}\" not found ({}); drawing a placeholder", name, why));
+    } else if (!checkImageHeader(bytes, why)) {
+        engine_.log.warning(fmt::format("render: {} does not decode ({}); drawing a placeholder",
+                                        engine_.content().displayName(relative), why));
     } else {
         int w = 0, h = 0, channels = 0;
         unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),

@@ -4,6 +4,7 @@
 #include <stb_image.h>
 
 #include "platform/content/ContentReader.h"
+#include "platform/content/ImageLimits.h"
 
 bool isRawHeightFile(const std::string& relative) {
     return relative.size() > 4 && relative.compare(relative.size() - 4, 4, ".r16") == 0;
@@ -20,6 +21,10 @@ bool decodeHeightGrid(const std::string& bytes, const std::string& name, int col
                                 columns);
             return false;
         }
+        if (!checkGridSamples(samples, error)) {
+            error = name + ": " + error;
+            return false;
+        }
         out.samples.resize(samples);
         const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
         for (std::size_t i = 0; i < samples; ++i)
@@ -27,6 +32,11 @@ bool decodeHeightGrid(const std::string& bytes, const std::string& name, int col
         out.columns = columns;
         out.rows = static_cast<int>(samples / static_cast<std::size_t>(columns));
         return true;
+    }
+    // The size is judged from the header, before a sample is decoded.
+    if (!checkImageHeader(bytes, error)) {
+        error = name + ": " + error;
+        return false;
     }
     int w = 0, h = 0, channels = 0;
     stbi_us* pixels = stbi_load_16_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),

@@ -4,7 +4,8 @@
 // A grid is `columns` samples to a row along X and `rows` rows along Z, each sample a fraction 0..1 of the
 // field's height. Files of the content: a grey-scale PNG of 8 or 16 bits (image row 0 is the first row), or
 // a name ending in ".r16": raw little-endian 16-bit samples row after row, `columns` to a row (65535 is the
-// top).
+// top). The size is judged before decoding (platform/content/ImageLimits.h): a field above the limit is
+// refused with the reason, never decoded.
 //
 //     HeightGrid grid;
 //     std::string why;

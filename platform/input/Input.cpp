@@ -13,7 +13,8 @@ constexpr const char* kKeyNames[] = {
     "W", "X", "Y", "Z",
     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
     "Up", "Down", "Left", "Right", "Space", "Escape", "Return",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "Tab", "Shift"};
 // clang-format on
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<std::size_t>(Key::Count));
 
@@ -50,6 +51,14 @@ bool keyFromName(std::string_view name, Key& out) {
 }
 
 Input::Input(Engine& engine) : EngineService(engine) {}
+
+void Input::driveWithArrows() {
+    drivenFrame_ = engine().clock.frameCount();
+}
+
+bool Input::arrowsDrive() const {
+    return engine().clock.frameCount() - drivenFrame_ <= 1;
+}
 
 // ---- Feed ----
 
@@ -179,8 +188,10 @@ void Input::applyPending() {
     // Events queued while applying (none today) wait for the next frame.
     std::vector<Event> events;
     events.swap(queue_);
-    for (const Event& e : events)
+    for (const Event& e : events) {
+        if (eventTap) eventTap(e);
         apply(e);
+    }
 }
 
 void Input::settleTouches() {

@@ -6,7 +6,7 @@
 // "went down / went up this frame" answers hold from there to the end of that frame.
 //
 //     Input& in = engine.service<Input>();
-//     if (in.keyDown(Key::G) || in.keyDown(Key::F10)) takeScreenshot();
+//     if (in.keyDown(Key::G) || in.keyDown(Key::F10)) engine.service<Device>().captureScreenshot("Shot.png");
 //     if (in.keyHeld(Key::Up)) throttle = 1.0f;
 //     glm::vec3 g = in.tilt();                       // acceleration in units of g, x to the right
 //
@@ -20,6 +20,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string_view>
@@ -33,6 +34,7 @@ enum class Key : std::uint8_t {
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
     Up, Down, Left, Right, Space, Escape, Return,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Tab, Shift,
     Count
 };
 // clang-format on
@@ -65,6 +67,13 @@ public:
     /** The key came up in this frame. */
     bool keyUp(Key key) const { return up_.test(index(key)); }
     bool anyKeyDown() const { return down_.any(); }
+    /**
+     * Something the player drives reads the arrows (and a controller's stick and d-pad) in this frame;
+     * the menus' focus then leaves them alone until a frame passes without it (FocusNavigator).
+     */
+    void driveWithArrows();
+    /** The arrows drove something in this frame or the last one. */
+    bool arrowsDrive() const;
 
     // ---- Pointer and touches ----
     glm::vec2 pointerPosition() const { return pointer_; }
@@ -92,16 +101,7 @@ public:
     void cancelTouch(std::int64_t id);
     void setTilt(glm::vec3 acceleration);
 
-    /**
-     * Applies what arrived since the last frame. Done in the input step; a service whose own input step
-     * reads this frame's input may call it first (it runs once per frame however often it is called).
-     */
-    void applyPending();
-
-    void input() override { applyPending(); }
-    void endOfFrame() override;
-
-private:
+    /** One feed call as queued: what a recording keeps and a replay hands back through `feed`. */
     struct Event {
         enum class Kind {
             KeyDown,
@@ -121,6 +121,21 @@ private:
         std::int64_t id = 0;
         glm::vec3 value{0.0f};
     };
+    /** Queues `e` exactly as the feed call that made it did. */
+    void feed(const Event& e) { queue_.push_back(e); }
+    /** When set, sees every event as it is applied in the input step (a recorder of the run). */
+    std::function<void(const Event&)> eventTap;
+
+    /**
+     * Applies what arrived since the last frame. Done in the input step; a service whose own input step
+     * reads this frame's input may call it first (it runs once per frame however often it is called).
+     */
+    void applyPending();
+
+    void input() override { applyPending(); }
+    void endOfFrame() override;
+
+private:
     static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
     void apply(const Event& e);
     void press(Key key);
@@ -138,4 +153,5 @@ private:
     glm::vec3 tilt_{0.0f};
     std::vector<Event> queue_;
     std::int64_t appliedFrame_ = -1;
+    std::int64_t drivenFrame_ = -2;
 };

@@ -5,6 +5,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <algorithm>
+#include <cstdlib>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
 
 namespace {
 // OpenAL refuses a pitch of 0; the smallest positive one is as good as still.
@@ -23,6 +27,39 @@ void deleteSource(ALuint s) {
 }
 } // namespace
 
+// Opening the device quietly: OpenAL Soft's own log (ALSOFT_LOGLEVEL, unless the user set it) and, on Linux,
+// the error lines that ALSA prints while it looks for a sound card are silenced for the time of the open,
+// so that a machine without sound hears about it once, from the caller.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+static void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietDriverLog {
+public:
+    QuietDriverLog() {
+        ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+        // ALSA is loaded by OpenAL Soft itself when it probes; opened here only if it is installed.
+        alsa_ = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (alsa_)
+            setHandler_ =
+                reinterpret_cast<int (*)(AlsaErrorHandler)>(::dlsym(alsa_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(quietAlsa);
+    }
+    ~QuietDriverLog() {
+        if (setHandler_) setHandler_(nullptr); // ALSA's own handler again
+        if (alsa_) ::dlclose(alsa_);
+    }
+    QuietDriverLog(const QuietDriverLog&) = delete;
+    QuietDriverLog& operator=(const QuietDriverLog&) = delete;
+
+private:
+    void* alsa_ = nullptr;
+    int (*setHandler_)(AlsaErrorHandler) = nullptr;
+};
+#else
+struct QuietDriverLog {};
+#endif
+
 struct OpenAlAudioBackend::Device {
     std::unique_ptr<ALCdevice, ALCboolean (*)(ALCdevice*)> device{nullptr, alcCloseDevice};
     std::unique_ptr<ALCcontext, void (*)(ALCcontext*)> context{nullptr, alcDestroyContext};
@@ -34,7 +71,10 @@ struct OpenAlAudioBackend::Device {
 
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::open(std::string* error) {
     auto d = std::make_unique<Device>();
-    d->device.reset(alcOpenDevice(nullptr));
+    {
+        const QuietDriverLog quiet;
+        d->device.reset(alcOpenDevice(nullptr));
+    }
     if (!d->device) {
         if (error) *error = "no audio output device";
         return nullptr;

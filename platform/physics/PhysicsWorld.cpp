@@ -6,10 +6,10 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
 #include "platform/physics/Joint.h"
+#include "platform/physics/LevelDynamicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SolidRayCallback.h"
 
-#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
 #include <array>
@@ -83,162 +83,6 @@ float dampingFor(float rate) {
     return rate > 0.0f ? 1.0f - std::exp(-rate) : 0.0f;
 }
 
-/** A static solid never wakes, moves or joins an island; everything else may. */
-bool staticSolid(const btCollisionObject& o) {
-    return o.isStaticObject() && !o.isKinematicObject() && o.hasContactResponse();
-}
-
-/**
- * The collision objects of the world that are not static solids, in the order of Bullet's own array (kept
- * sorted lazily: adding or removing any object may move others in that array). Static solids get once,
- * when they join, the island marks that Bullet's walks would give them every step.
- */
-class MovingObjects {
-public:
-    const std::vector<btCollisionObject*>& inOrder() {
-        if (unsorted_) {
-            std::sort(objects_.begin(), objects_.end(),
-                      [](const btCollisionObject* a, const btCollisionObject* b) {
-                          return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-                      });
-            unsorted_ = false;
-        }
-        return objects_;
-    }
-    void added(btCollisionObject& o) {
-        // Any change of Bullet's array may move an object's place in it.
-        unsorted_ = true;
-        if (staticSolid(o)) {
-            o.setIslandTag(-1);
-            o.setCompanionId(-2);
-            o.setHitFraction(1.0f);
-            return;
-        }
-        if (std::find(objects_.begin(), objects_.end(), &o) == objects_.end()) objects_.push_back(&o);
-    }
-    void removed(btCollisionObject& o) {
-        unsorted_ = true;
-        auto it = std::find(objects_.begin(), objects_.end(), &o);
-        if (it != objects_.end()) objects_.erase(it);
-    }
-
-private:
-    std::vector<btCollisionObject*> objects_;
-    bool unsorted_ = false;
-};
-
-/** Bullet's island building, walking the moving objects only (what it does to static solids is done). */
-class MovingIslands : public btSimulationIslandManager {
-public:
-    explicit MovingIslands(MovingObjects& moving) : moving_(moving) {}
-
-    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
-        int index = 0;
-        for (btCollisionObject* o : moving_.inOrder()) {
-            if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
-            o->setCompanionId(-1);
-            o->setHitFraction(1.0f);
-        }
-        initUnionFind(index);
-        findUnions(dispatcher, world);
-    }
-
-    void storeIslandActivationState(btCollisionWorld*) override {
-        int index = 0;
-        for (btCollisionObject* o : moving_.inOrder()) {
-            if (!o->isStaticOrKinematicObject()) {
-                o->setIslandTag(getUnionFind().find(index));
-                getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
-                o->setCompanionId(-1);
-                ++index;
-            } else {
-                o->setIslandTag(-1);
-                o->setCompanionId(-2);
-            }
-        }
-    }
-
-private:
-    MovingObjects& moving_;
-};
-
-/**
- * Bullet's world with its per-step walks over every collision object (saving kinematic states, updating
- * the bounds of awake objects, building islands) limited to the objects that are not static solids, in
- * the same order: the same steps, bit for bit, at no cost per static collider. A static solid is never
- * awake, kinematic or part of an island; its bounds change only when the world moves it (syncCollider).
- */
-class LevelDynamicsWorld : public btDiscreteDynamicsWorld {
-public:
-    LevelDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
-                       btConstraintSolver* solver, btCollisionConfiguration* configuration)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
-        if (m_ownsIslandManager) {
-            m_islandManager->~btSimulationIslandManager();
-            btAlignedFree(m_islandManager);
-        }
-        m_islandManager = &islands_;
-        m_ownsIslandManager = false;
-    }
-
-    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
-        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
-        moving_.added(*o);
-    }
-    void addRigidBody(btRigidBody* b) override {
-        btDiscreteDynamicsWorld::addRigidBody(b);
-        moving_.added(*b);
-    }
-    void addRigidBody(btRigidBody* b, int group, int mask) override {
-        btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
-        moving_.added(*b);
-    }
-    void removeRigidBody(btRigidBody* b) override {
-        btDiscreteDynamicsWorld::removeRigidBody(b);
-        moving_.removed(*b);
-    }
-    void removeCollisionObject(btCollisionObject* o) override {
-        btDiscreteDynamicsWorld::removeCollisionObject(o);
-        moving_.removed(*o);
-    }
-
-    /**
-     * Bullet predicts the next placement of every dynamic body, asleep or not. A sleeping body has no
-     * velocity (Bullet clears it when the island falls asleep), so its prediction is its placement: skip
-     * it, and a resting ragdoll costs nothing here. Awake bodies go exactly as Bullet does them.
-     */
-    void predictUnconstraintMotion(btScalar timeStep) override {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            btRigidBody* body = m_nonStaticRigidBodies[i];
-            if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
-            body->applyDamping(timeStep);
-            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
-        }
-    }
-
-    void updateAabbs() override {
-        if (m_forceUpdateAllAabbs) {
-            btDiscreteDynamicsWorld::updateAabbs();
-            return;
-        }
-        for (btCollisionObject* o : moving_.inOrder())
-            if (o->isActive()) updateSingleAabb(o);
-    }
-
-protected:
-    void saveKinematicState(btScalar step) override {
-        for (btCollisionObject* o : moving_.inOrder()) {
-            btRigidBody* body = btRigidBody::upcast(o);
-            if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
-                body->saveKinematicState(step);
-        }
-    }
-
-private:
-    MovingObjects moving_;
-    MovingIslands islands_{moving_};
-};
-
 } // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : EngineService(engine) {
@@ -252,13 +96,28 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : EngineService(engine) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<LevelDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                  configuration_.get());
     filter_ = std::make_unique<SameBodyFilter>();
+    makeBulletWorld(false);
+}
+
+void PhysicsWorld::makeBulletWorld(bool stock) {
+    world_.reset();
+    if (stock)
+        world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                           solver_.get(), configuration_.get());
+    else
+        world_ = std::make_unique<LevelDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                      configuration_.get());
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(toBt(gravity_));
     // Static things are only moved by code, and sync() updates their bounds then.
     world_->setForceUpdateAllAabbs(false);
+}
+
+bool PhysicsWorld::useStockBulletWorld() {
+    if (!colliders_.empty() || !bodies_.empty() || !joints_.empty()) return false;
+    makeBulletWorld(true);
+    return true;
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -16,7 +16,8 @@
 //     PhysicsWorld& physics = engine.service<PhysicsWorld>();
 //     physics.setGravity({0, -9.81f, 0});
 //     RaycastHit hit;
-//     if (physics.raycast(camera, glm::normalize(car - camera), 50.0f, hit)) ... // hit.point, hit.collider
+//     const bool seen = physics.raycast(camera, glm::normalize(car - camera), 50.0f, hit);
+//     // seen: hit.point, hit.normal, hit.collider
 #pragma once
 
 #include <cstdint>
@@ -79,6 +80,12 @@ public:
 
     /** For the vehicle module. */
     btDiscreteDynamicsWorld& bulletWorld() { return *world_; }
+    /**
+     * Runs on Bullet's own btDiscreteDynamicsWorld instead of the level world (LevelDynamicsWorld.h), for
+     * the test that holds the two side by side. Only before anything has joined: false once a collider, a
+     * body or a joint has.
+     */
+    bool useStockBulletWorld();
 
     // ---- EngineService ----
     void physicsStep(float seconds) override;
@@ -101,6 +108,8 @@ public:
     std::size_t jointCount() const { return joints_.size(); }
 
 private:
+    void makeBulletWorld(bool stock);
+
     struct Pair {
         std::uint64_t low, high; // collider ids, low < high
         Ref<Collider> a, b;      // a has id `low`
@@ -120,7 +129,6 @@ private:
     void writeBack(RigidBody& b);
     void collectPairs(std::vector<Pair>& out);
     void deliver(std::vector<Pair>& previous);
-    void dropPairsOf(const Collider& c, bool announce);
     void sendTrigger(Collider& self, SceneObject* selfBody, Collider& other, bool enter);
     void sendContact(Collider& self, Collider& other, const glm::vec3& point, const glm::vec3& normal);
     bool stillTouching(std::uint64_t low, std::uint64_t high) const;

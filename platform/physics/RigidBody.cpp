@@ -55,10 +55,6 @@ glm::vec3 RigidBody::worldCenterOfMass() const {
     return transform().position() + transform().rotation() * centerOfMass;
 }
 
-glm::vec3 RigidBody::pointVelocity(const glm::vec3& worldPoint) const {
-    return velocity + glm::cross(angularVelocity, worldPoint - worldCenterOfMass());
-}
-
 bool RigidBody::isSleeping() const {
     return body_ && inBullet_ && body_->getActivationState() == ISLAND_SLEEPING;
 }

@@ -59,8 +59,6 @@ public:
     /** Zeroes both velocities. */
     void stop();
 
-    /** The velocity of the body's material at a world point (linear plus spin about the centre of mass). */
-    glm::vec3 pointVelocity(const glm::vec3& worldPoint) const;
     /** The centre of mass in world space. */
     glm::vec3 worldCenterOfMass() const;
     bool inWorld() const { return world_ != nullptr; }

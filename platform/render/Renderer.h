@@ -33,8 +33,6 @@ public:
     const MaterialHandle& sharedMaterial() const { return material_; }
     /** Sets a shared asset; the next material() call copies it. */
     void setSharedMaterial(MaterialHandle m);
-    /** True once the renderer works on a material of its own. */
-    bool ownsMaterial() const { return ownsMaterial_; }
 
     /** Draws this frame: enabled, on an active object. */
     bool isVisible() const { return isActiveAndEnabled(); }

@@ -9,13 +9,21 @@
 using Args = ScenarioRunner::Args;
 
 static void keyCommand(ScenarioRunner& r, const Args& a) {
-    r.requireArgs(a, 1, 1);
+    r.requireArgs(a, 1, 2);
     Key key;
     if (!keyFromName(a[0], key))
         throw ScenarioError(fmt::format("no key named \"{}\" (letters, digits, Up, Down, Left, Right, Space, "
                                         "Escape, Return, F1 to F12)",
                                         a[0]));
-    r.engine().service<Input>().pressKey(key);
+    Input& input = r.engine().service<Input>();
+    if (a.size() == 1)
+        input.pressKey(key);
+    else if (a[1] == "down")
+        input.holdKey(key);
+    else if (a[1] == "up")
+        input.releaseKey(key);
+    else
+        throw ScenarioError(fmt::format("key {}: \"{}\" is neither down nor up", a[0], a[1]));
 }
 
 static void tiltCommand(ScenarioRunner& r, const Args& a) {
@@ -31,6 +39,6 @@ static void tiltCommand(ScenarioRunner& r, const Args& a) {
 }
 
 void registerInputCommands(ScenarioRunner& runner) {
-    runner.addCommand("key", "key KEYNAME", keyCommand);
+    runner.addCommand("key", "key KEYNAME [down|up]", keyCommand);
     runner.addCommand("tilt", "tilt X [Y Z]", tiltCommand);
 }

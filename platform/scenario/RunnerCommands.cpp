@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/replay/RunRecorder.h"
 #include "platform/scenario/AdCommands.h"
 #include "platform/scenario/AnimCommands.h"
 #include "platform/scenario/AudioCommands.h"
@@ -141,6 +142,8 @@ static void storeCommand(ScenarioRunner& r, const Args& a) {
 static void loadCommand(ScenarioRunner& r, const Args& a) {
     r.requireArgs(a, 1, 1);
     SceneManager& scenes = r.engine().service<SceneManager>();
+    if (RunRecorder* recorder = r.engine().findService<RunRecorder>())
+        recorder->sceneLoading(ScenarioRunner::isInteger(a[0]) ? std::to_string(r.parseInt(a[0])) : a[0]);
     std::string error;
     const bool loaded = ScenarioRunner::isInteger(a[0]) ? scenes.load(r.parseInt(a[0]), &error)
                                                         : scenes.load(std::string_view(a[0]), &error);

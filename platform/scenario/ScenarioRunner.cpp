@@ -35,15 +35,18 @@ void ScenarioRunner::setFrameTime(float seconds) {
 
 int ScenarioRunner::runFile(const std::string& path, std::ostream& err) {
     // Read with plain calls, so that a folder or a read error is told apart from an empty script.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without blocking, so that a named pipe cannot hold the run at the open; only a regular file is
+    // read (a pipe may never end, and /dev/zero grows without end).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         err << fmt::format("{}: cannot read the script: {}\n", path, std::strerror(errno));
         return broken;
     }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        err << fmt::format("{}: cannot read the script: it is a folder\n", path);
+        err << fmt::format("{}: cannot read the script: {}\n", path,
+                           S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file");
         return broken;
     }
     std::string text;

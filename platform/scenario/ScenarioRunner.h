@@ -1,8 +1,7 @@
 // ScenarioRunner: drives an engine headless from a line-based script, with a fixed frame time, and checks
 // what a player would see. `shoreline run` and the tests use it; docs/scenarios.md describes the language.
 //
-//     Engine engine;
-//     ScenarioRunner runner(engine);
+//     ScenarioRunner runner(engine);                 // any Engine, as the game's assembly makes them
 //     int code = runner.runText("store Money 5\nframe\nexpect store Money 5\n", "inline.scn", std::cerr);
 //
 // A line is a command name and its arguments; "expect NAME ..." lines are expectations. Every command is one
@@ -65,8 +64,6 @@ public:
     void addCommand(std::string name, std::string usage, Command command);
     /** Adds (or replaces) the expectation "expect `name` ...". */
     void addExpectation(std::string name, std::string usage, Command command);
-    bool hasCommand(std::string_view name) const { return commands_.count(name) != 0; }
-    bool hasExpectation(std::string_view name) const { return expectations_.count(name) != 0; }
 
     /**
      * Runs the script in the file at `path`; messages go to `err`. Returns passed, failed or broken (also for

@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"
 
@@ -86,7 +87,22 @@ static void pressCommand(ScenarioRunner& r, const Args& a) {
     if (keep->clickCount() == before) refuse(a[0], fmt::format("no click from a tap at {}", where(centre)));
 }
 
+// "expect focus OBJECT|none": the button on OBJECT has the keys' focus, or no focus shows.
+static void expectFocus(ScenarioRunner& r, const Args& a) {
+    r.requireArgs(a, 1, 1);
+    const Button* focused = r.engine().service<Ui>().focus().focused();
+    const std::string got = focused ? focused->object().path() : "none";
+    if (a[0] == "none") {
+        if (focused) throw ScenarioFailure(fmt::format("expected no focus, got {}", got));
+        return;
+    }
+    const SceneObject& wanted = r.findObject(a[0]);
+    if (!focused || &focused->object() != &wanted)
+        throw ScenarioFailure(fmt::format("expected the focus on {}, got {}", wanted.path(), got));
+}
+
 void registerUiCommands(ScenarioRunner& runner) {
+    runner.addExpectation("focus", "expect focus OBJECT|none", expectFocus);
     runner.addCommand("tap", "tap X Y", tapCommand);
     runner.addCommand("drag", "drag X1 Y1 X2 Y2 SECONDS", dragCommand);
     runner.addCommand("press", "press OBJECT", pressCommand);

@@ -10,9 +10,13 @@
 #include "platform/scene/SceneManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <string_view>
+#include <unordered_map>
 
 // A file's own frame of reference: "/..." paths start at its root and "#ids" are its own, so a prefab means
 // the same wherever it is included.
@@ -634,6 +638,48 @@ void SceneBuilder::finishPlan() {
         order_.push_back(n);
         for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
             stack.push_back(it->get());
+    }
+    checkPlacement();
+}
+
+void SceneBuilder::checkPlacement() {
+    // Each local value is a finite float, but a chain of them can still carry an object's world position or
+    // scale beyond what a float holds (ten parents scaled by 1e5): worked out in double, such an object is
+    // refused rather than built at infinity.
+    struct World {
+        glm::dvec3 position{0.0};
+        glm::dquat rotation{1.0, 0.0, 0.0, 0.0};
+        glm::dvec3 scale{1.0};
+        bool refused = false;
+    };
+    std::unordered_map<const PlanNode*, World> world;
+    world.reserve(order_.size());
+    const double limit = static_cast<double>(std::numeric_limits<float>::max());
+    const auto fits = [limit](const glm::dvec3& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::fabs(v.x) <= limit &&
+               std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
+    };
+    for (const PlanNode* n : order_) {
+        World w;
+        const World* up = n->parent ? &world[n->parent] : nullptr;
+        if (up && up->refused) {
+            world[n].refused = true; // said once, at the ancestor
+            continue;
+        }
+        const glm::dvec3 local(n->position);
+        w.position = up ? up->position + up->rotation * (up->scale * local) : local;
+        w.rotation = up ? up->rotation * glm::dquat(n->rotation) : glm::dquat(n->rotation);
+        w.scale = up ? up->scale * glm::dvec3(n->scale) : glm::dvec3(n->scale);
+        const char* what = !fits(w.position) ? "position" : !fits(w.scale) ? "scale" : nullptr;
+        if (what) {
+            w.refused = true;
+            problem(
+                scopes_[n->scope]->file, n->path(),
+                fmt::format("transform: its world {} does not fit a float (its parents' scales and positions "
+                            "carry it beyond {:g})",
+                            what, limit));
+        }
+        world[n] = w;
     }
 }
 

@@ -91,6 +91,8 @@ private:
                     const std::string& at);
     bool parse(const std::string& text, const std::string& fileName, nlohmann::json& out);
     void finishPlan();
+    /** Refuses each planned object whose world position or scale would not fit a float. */
+    void checkPlacement();
     void buildNode(PlanNode& node);
     SceneObject* findTarget(const PendingRef& ref, std::string& why);
     void problem(const std::string& file, const std::string& objectPath, const std::string& what);

@@ -78,8 +78,7 @@ public:
     /** Least unscaled time a pending load takes, over which its progress rises smoothly (0.5 s). */
     float minimumLoadSeconds() const { return minimumLoadSeconds_; }
     void setMinimumLoadSeconds(float seconds) { minimumLoadSeconds_ = seconds > 0.0f ? seconds : 0.0f; }
-    /** Objects a pending load makes per frame. */
-    int objectsPerFrame() const { return objectsPerFrame_; }
+    /** Objects a pending load makes per frame (200 unless set). */
     void setObjectsPerFrame(int count) { objectsPerFrame_ = count > 0 ? count : 1; }
 
     // ---- Scene files and prefabs ----

@@ -361,6 +361,26 @@ std::unique_ptr<StoredSettings> StoredSettings::open(const std::string& path, st
                 store->message_ += "; the carried entries are not saved yet: " + store->lastError();
         }
     }
+    if (outcome == Outcome::Failed && !isMemoryPath(path)) {
+        // Sound but not writable (a full disk, a file or folder made read-only, a lock held elsewhere): what
+        // the file holds is read, so that the player's progress shows, and writing is tried again later.
+        store->disconnect();
+        std::string reading;
+        const std::size_t values = store->readOnly(reading) ? store->values_.size() : 0;
+        store->writeProblem_ =
+            fmt::format("the stored settings file \"{}\" cannot be written ({})", path, problem);
+        std::string text =
+            reading.empty() ? fmt::format("{}; its {} entr{} are read and shown, and saving is tried again "
+                                          "later",
+                                          store->writeProblem_, values, values == 1 ? "y" : "ies")
+                            : fmt::format("{}, nor read ({}); progress is kept in memory and saving is tried "
+                                          "again later",
+                                          store->writeProblem_, reading);
+        store->message_ += (store->message_.empty() ? "" : "; ") + text;
+        store->error_ = store->writeProblem_;
+        if (message) *message = store->message_;
+        return store;
+    }
     if (outcome != Outcome::Ready) {
         std::string text = fmt::format("cannot open the stored settings file \"{}\": {}", path, problem);
         if (!store->message_.empty()) text = store->message_ + "; then " + text;
@@ -387,7 +407,8 @@ StoredSettings::StoredSettings(Passkey)
       syncFull_(nullptr, sqlite3_finalize), syncNormal_(nullptr, sqlite3_finalize) {}
 
 StoredSettings::~StoredSettings() {
-    if (db_) commitDurably();
+    if (!db_ && !writeProblem_.empty() && !pending_.empty()) triedWriting_ = false; // one last try
+    if (db_ || !writeProblem_.empty()) commitDurably();
     disconnect();
 }
 
@@ -442,7 +463,75 @@ bool StoredSettings::commitDurably() {
     return commit();
 }
 
+bool StoredSettings::readOnly(std::string& problem) {
+    values_.clear();
+    pending_.clear();
+    // Read-only first (it sees a write-ahead log when its index can be had); else, when there is no log to
+    // miss, the file alone as it lies.
+    std::error_code ec;
+    const bool logHasCommits = std::filesystem::file_size(path_ + "-wal", ec) > 0 && !ec;
+    // The path goes into a URI: every character that would end the path there is written as %XX.
+    std::string file = "file:";
+    for (const char c : path_)
+        if (c == '%' || c == '?' || c == '#')
+            file += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        else
+            file += c;
+    std::vector<std::string> uris = {file + "?mode=ro", file + "?mode=ro&readonly_shm=1"};
+    if (!logHasCommits) uris.push_back(file + "?immutable=1");
+    for (const std::string& uri : uris) {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        std::unique_ptr<sqlite3, int (*)(sqlite3*)> reader(raw, sqlite3_close_v2);
+        if (rc != SQLITE_OK) {
+            problem = describeError(raw, rc);
+            continue;
+        }
+        sqlite3_extended_result_codes(raw, 1);
+        sqlite3_busy_timeout(raw, busyTimeoutMs);
+        db_ = std::move(reader);
+        const Outcome loaded = loadValues(problem);
+        db_.reset();
+        dropped_.clear();
+        if (loaded == Outcome::Ready) {
+            problem.clear();
+            return true;
+        }
+        values_.clear();
+    }
+    return false;
+}
+
+bool StoredSettings::retryWriting() {
+    const auto now = std::chrono::steady_clock::now();
+    if (triedWriting_ && now - lastWriteTry_ < writeRetryInterval_) return false;
+    triedWriting_ = true;
+    lastWriteTry_ = now;
+    // What is in memory wins over the file: it is what was read from it, and every write since.
+    std::vector<std::pair<std::string, int32_t>> queued;
+    for (const auto* entry : pending_)
+        queued.emplace_back(entry->first, entry->second.value);
+    Values kept = std::move(values_);
+    std::string problem;
+    if (connect(problem) == Outcome::Ready) {
+        writeProblem_.clear();
+        for (const auto& [key, value] : queued)
+            setInt(key, value);
+        return true;
+    }
+    disconnect();
+    values_ = std::move(kept);
+    pending_.clear();
+    for (auto& entry : values_)
+        if (entry.second.pending) pending_.push_back(&entry);
+    return false;
+}
+
 bool StoredSettings::commit() {
+    if (!db_ && !writeProblem_.empty() && !retryWriting()) {
+        error_ = writeProblem_;
+        return false;
+    }
     if (!db_) {
         if (pending_.empty()) {
             error_.clear();

@@ -23,6 +23,13 @@
 //     store->setInt("Money", store->getInt("Money") + 100);
 //     if (!store->commit()) logWarning(store->lastError());     // still queued; the next commit retries
 //
+// A store file that is sound but cannot be written (a full disk, a read-only file or folder, a lock held by
+// another process) is still opened: its values are read (read-only, so that nothing of it changes) and show
+// as usual, `lastMessage()` says once that progress cannot be saved, and `canSave()` stays false. Writes are
+// kept in memory and queued; each commit, at most once per `setWriteRetryInterval` (2 s unless set), tries
+// to open the file for writing again, and the first that succeeds saves everything queued, memory winning
+// over the file.
+//
 // Only a regular file is used: a path (or a -wal, -shm or -journal side file) that is a folder, a pipe, a
 // device or a socket is refused at open with a message and left exactly as it is.
 //
@@ -41,6 +48,7 @@
 // its own copy of the values, and the last commit of a key wins.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -63,8 +71,9 @@ class StoredSettings {
 public:
     /**
      * Opens the store at `path` (":memory:" for one that lives only as long as the object), creating the file
-     * and its folder when missing and moving a damaged file aside. Returns nullptr when no store could be
-     * opened (folder not creatable, file not writable, disk error, file locked by another process);
+     * and its folder when missing and moving a damaged file aside. A file that cannot be written is opened
+     * for reading (canSave() false; see the top of this file). Returns nullptr when no store could be opened
+     * (a folder not creatable, a path that is not a regular file, a damaged file that cannot be moved aside);
      * `message`, when given, then receives the reason, and otherwise whatever `lastMessage()` says.
      */
     static std::unique_ptr<StoredSettings> open(const std::string& path, std::string* message = nullptr);
@@ -118,6 +127,11 @@ public:
     /** Commits that wrote at least one value since the store opened (the browser build copies the file). */
     std::uint64_t commitCount() const { return commits_; }
 
+    /** False while the file cannot be written (see the top of this file) or the latest commit failed. */
+    bool canSave() const { return writeProblem_.empty() && error_.empty(); }
+    /** Least time between two tries to open an unwritable file for writing again. */
+    void setWriteRetryInterval(std::chrono::milliseconds interval) { writeRetryInterval_ = interval; }
+
     /** What opening had to report (a damaged file moved aside), or empty after a clean open. */
     const std::string& lastMessage() const { return message_; }
     /** Why the latest commit failed, or empty when it succeeded. */
@@ -144,6 +158,10 @@ private:
     Outcome loadValues(std::string& problem);
     Outcome prepareStatements(std::string& problem);
     void disconnect();
+    /** Reads the values of the file without writing anything; false (with why) when it cannot. */
+    bool readOnly(std::string& problem);
+    /** Opens the file for writing again when it is time to try; true when it is open now. */
+    bool retryWriting();
     bool runStatement(sqlite3_stmt* statement);
 
     std::string path_;
@@ -160,6 +178,11 @@ private:
     std::unordered_set<std::string, KeyHash, std::equal_to<>> durableKeys_;
     bool fullSyncDue_ = false;
     bool unsynced_ = false; // an ordinary commit happened since the last full sync
+    // Why the file could not be opened for writing; empty once it is (or always was) open.
+    std::string writeProblem_;
+    bool triedWriting_ = false;
+    std::chrono::steady_clock::time_point lastWriteTry_{};
+    std::chrono::milliseconds writeRetryInterval_{2000};
 
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db_;
     Statement begin_;

@@ -5,6 +5,7 @@
 #include "platform/core/Describer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/device/Device.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"
 
@@ -14,6 +15,7 @@ void Canvas::describe(Describer& d) {
     d.field("sortingOrder", sortingOrder);
     d.field("referenceResolution", referenceResolution);
     d.field("matchWidthOrHeight", matchWidthOrHeight);
+    d.field("safeArea", safeArea);
 }
 
 void Canvas::onCreate() {
@@ -66,11 +68,18 @@ void Canvas::coverScreen() {
     if (worldSpace || !isRootCanvas()) return;
     const float s = scaleFactor();
     const glm::vec2 screen = engine().service<Ui>().screenSize();
+    glm::vec2 corner(0.0f), size = screen;
+    if (safeArea) {
+        const ScreenInsets in = engine().service<Device>().safeInsets();
+        corner = {static_cast<float>(in.left), static_cast<float>(in.bottom)};
+        size = glm::max(screen - glm::vec2(in.left + in.right, in.top + in.bottom), glm::vec2(1.0f));
+    }
     RectTransform& r = rectTransform();
     r.anchorMin = r.anchorMax = r.pivot = r.anchoredPosition = glm::vec2(0.0f);
-    r.sizeDelta = screen / s;
+    r.sizeDelta = size / s;
     Transform& t = object().transform;
-    if (t.position() != glm::vec3(0.0f)) t.setPosition(glm::vec3(0.0f));
+    const glm::vec3 at(corner, 0.0f);
+    if (t.position() != at) t.setPosition(at);
     if (t.rotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) t.setRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (t.localScale() != glm::vec3(s, s, 1.0f)) t.setLocalScale(glm::vec3(s, s, 1.0f));
 }

@@ -16,6 +16,10 @@
 //     panel.setAnchors({0, 0}, {1, 1});           // the whole screen
 //     panel.setSizeDelta({0, 0});
 //
+// With `safeArea` an overlay canvas covers only the screen's safe area (Device::safeInsets(): a phone's
+// notches and rounded corners), so the widgets anchored to its edges move inwards; without insets it
+// covers the whole screen as any other.
+//
 // A canvas below another canvas is an ordinary rectangle of its parent's layer. Canvases draw and take hits
 // in `sortingOrder` (higher on top; equal orders in the order they came to life).
 #pragma once
@@ -36,6 +40,8 @@ public:
     /** Screen size the layout was made for; (0, 0): widget units are screen pixels. */
     glm::vec2 referenceResolution{0.0f, 0.0f};
     float matchWidthOrHeight = 0.0f;
+    /** Keeps the layer within the screen's safe area (see above). */
+    bool safeArea = false;
 
     void describe(Describer& d) override;
     void onCreate() override;
@@ -52,7 +58,7 @@ public:
 
     /** Places an overlay canvas over the screen; then lays out every active widget of the layer. */
     void layoutLayer();
-    /** Sizes and places an overlay canvas to cover the screen (a world canvas stays as it is). */
+    /** Sizes and places an overlay canvas to cover the screen, or its safe area (a world canvas stays). */
     void coverScreen();
 
     /** The root canvas of the layer that `object` belongs to, or nullptr. */

@@ -67,10 +67,6 @@ void ClickEvent::removeListener(int id) {
         listeners_.end());
 }
 
-void ClickEvent::removeAllListeners() {
-    listeners_.clear();
-}
-
 void ClickEvent::invoke(Engine& engine, const Trackable& owner, std::string_view where) const {
     // Copies: a call may change the bindings or listeners, or destroy the button that holds them.
     const std::shared_ptr<LifeToken> life = owner.lifeToken();

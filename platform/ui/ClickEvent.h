@@ -54,9 +54,6 @@ public:
     /** Adds a listener called on every click, after the bindings; returns an id for removeListener. */
     int addListener(std::function<void()> listener);
     void removeListener(int id);
-    /** Removes the listeners added by code (the scene's bindings stay). */
-    void removeAllListeners();
-    std::size_t listenerCount() const { return listeners_.size(); }
 
     /**
      * Runs the bindings, then the listeners, each as it stood when the click began. Stops when `owner`

@@ -2,6 +2,8 @@
 
 #include <stb_truetype.h>
 
+#include "platform/ui/TrueTypeCheck.h"
+
 namespace {
 constexpr int kFirst = 32, kLast = 255, kPad = 4;
 } // namespace
@@ -18,6 +20,11 @@ bool FontFace::build(const std::string& ttf, std::string& error) {
     std::vector<unsigned char> alpha(static_cast<std::size_t>(size) * size, 0);
     stbtt_fontinfo info;
     const auto* data = reinterpret_cast<const unsigned char*>(ttf.data());
+    // A font whose tables point past its end would be read out of bounds by the baker: refused first.
+    if (!ttf.empty() && !checkTrueType(ttf, error)) {
+        buildBoxes();
+        return false;
+    }
     if (ttf.empty() || stbtt_GetFontOffsetForIndex(data, 0) < 0 || !stbtt_InitFont(&info, data, 0)) {
         error = "not a TrueType font";
         buildBoxes();

@@ -136,14 +136,6 @@ void RectTransform::setSizeDelta(glm::vec2 s) {
     sizeDelta = s;
     layout(true);
 }
-void RectTransform::setAnchorMin(glm::vec2 a) {
-    anchorMin = a;
-    layout(true);
-}
-void RectTransform::setAnchorMax(glm::vec2 a) {
-    anchorMax = a;
-    layout(true);
-}
 void RectTransform::setAnchors(glm::vec2 min, glm::vec2 max) {
     anchorMin = min;
     anchorMax = max;

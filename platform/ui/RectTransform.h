@@ -49,8 +49,6 @@ public:
     // ---- Setters that lay out at once ----
     void setAnchoredPosition(glm::vec2 p);
     void setSizeDelta(glm::vec2 s);
-    void setAnchorMin(glm::vec2 a);
-    void setAnchorMax(glm::vec2 a);
     void setAnchors(glm::vec2 min, glm::vec2 max);
     void setPivot(glm::vec2 p);
     /** Sets sizeDelta so that the rectangle gets `size` in its parent as it is now. */

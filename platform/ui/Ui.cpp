@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputGroup.h"
 #include "platform/ui/Mask.h"
@@ -18,13 +19,20 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SpriteLibrary.h"
 
-Ui::Ui(Engine& engine) : EngineService(engine), painter_(std::make_unique<WidgetPainter>(engine, *this)) {
+Ui::Ui(Engine& engine)
+    : EngineService(engine), painter_(std::make_unique<WidgetPainter>(engine, *this)),
+      focus_(std::make_unique<FocusNavigator>(*this)) {
     engine.service<RenderWorld>().setOverlayPainter(painter_.get());
 }
 
 Ui::~Ui() {
     // The render world goes first when the engine ends (it takes its turn later); otherwise it forgets us.
     if (RenderWorld* world = engine().findService<RenderWorld>()) world->setOverlayPainter(nullptr);
+}
+
+void Ui::endOfFrame() {
+    saveNotice_.update();
+    layoutNow();
 }
 
 glm::vec2 Ui::screenSize() const {
@@ -301,16 +309,6 @@ void Ui::sendPointerEnter(SceneObject& object) {
 
 // ---- Pointer input ----
 
-void Ui::pointerDown(glm::vec2 screen, int pointerId, int button) {
-    queue_.push_back(Queued{Queued::Kind::Down, screen, pointerId, button});
-}
-void Ui::pointerMove(glm::vec2 screen, int pointerId) {
-    queue_.push_back(Queued{Queued::Kind::Move, screen, pointerId, 0});
-}
-void Ui::pointerUp(glm::vec2 screen, int pointerId) {
-    queue_.push_back(Queued{Queued::Kind::Up, screen, pointerId, 0});
-}
-
 std::size_t Ui::pointersDown() const {
     return static_cast<std::size_t>(
         std::count_if(pointers_.begin(), pointers_.end(), [](const Pointer& p) { return p.down; }));
@@ -325,6 +323,7 @@ Ui::Pointer& Ui::pointer(int id) {
 }
 
 void Ui::down(const Queued& q) {
+    focus_->pointerWentDown();
     if (pointer(q.id).down)
         up(Queued{Queued::Kind::Up, pointer(q.id).position, q.id, 0}); // its release was lost
     Pointer& p = pointer(q.id);
@@ -412,12 +411,6 @@ void Ui::input() {
     for (const Ref<ScrollView>& v : views)
         if (v && v->isActiveAndEnabled()) v->advance(seconds);
 
-    // Input that arrives while these events are handled waits for the next frame. The two queues trade
-    // places and keep their room.
-    handling_.swap(queue_);
-    for (const Queued& q : handling_)
-        handle(q);
-    handling_.clear();
     readInputService();
 
     for (const Ref<ScrollView>& v : views)
@@ -429,6 +422,7 @@ void Ui::input() {
     scrollViews_.erase(
         std::remove_if(scrollViews_.begin(), scrollViews_.end(), [](const Ref<ScrollView>& r) { return !r; }),
         scrollViews_.end());
+    focus_->update();
 }
 
 void Ui::handle(const Queued& q) {

@@ -2,17 +2,18 @@
 //
 // In each frame's input step (frame step 3) it lays out the widgets of every canvas that changed (see
 // RectTransform: a widget that is as its last layout left it costs a comparison), moves scroll views that
-// glide after a drag, and turns the pointer input that arrived since the last frame into events: pointer
-// input given to the Ui directly, then the fingers and the mouse of the Input service (a window's, or fed by
-// scripts). It lays out again at the end of the frame (step 7), after behaviours and animators. Positions are
-// screen pixels (origin at the lower-left corner, Y up); each finger is its own pointer, numbered from 0 in
-// the order they touch (the mouse is pointer 0). The screen is the Device's.
+// glide after a drag, and turns the pointer input that arrived since the last frame into events: the
+// fingers and the mouse of the Input service (a window's, or fed by scripts and tests). It lays out again at
+// the end of the frame (step 7), after behaviours and animators. Positions are screen pixels (origin at the
+// lower-left corner, Y up); each finger is its own pointer, numbered from 0 in the order they touch (the
+// mouse is pointer 0). The screen is the Device's.
 //
-//     Ui& ui = engine.service<Ui>();
-//     ui.pointerDown({640, 360});        // seen at the next frame's input step
+//     Input& input = engine.service<Input>();
+//     input.beginTouch(1, {640, 360});   // seen at the next frame's input step
 //     engine.runFrame(1.0f / 60);
-//     ui.pointerUp({640, 360});
+//     input.endTouch(1, {640, 360});
 //     engine.runFrame(1.0f / 60);        // a tap: the button under (640, 360) is clicked
+//     UiHit hit = engine.service<Ui>().hitTest({640, 360});
 //
 // The widgets are drawn (WidgetPainter, registered with the render world) in the same canvas order as they
 // are hit-tested, so a tap reaches the widget drawn on top. Hit testing goes front to back (later canvases by
@@ -24,7 +25,8 @@
 // it. A press goes to the nearest object taking press or release; drags (after the pointer has moved
 // `dragThreshold` pixels) to the nearest object taking any drag hook, and a drag taken by another object than
 // the pressed one cancels the press (it hears its release, with isClick false). A release is a click when it
-// comes up over the object that took the press.
+// comes up over the object that took the press. Last in the input step the focus navigator reads the keys
+// that move the buttons' focus (FocusNavigator).
 #pragma once
 
 #include <cstdint>
@@ -38,9 +40,11 @@
 #include "platform/core/Ref.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/SaveNotice.h"
 
 class Camera;
 class Canvas;
+class FocusNavigator;
 class RectTransform;
 class SceneObject;
 class ScrollView;
@@ -74,10 +78,7 @@ public:
 
     SpriteLibrary& sprites();
 
-    // ---- Pointer input, queued for the next input step ----
-    void pointerDown(glm::vec2 screen, int pointerId = 0, int button = 0);
-    void pointerMove(glm::vec2 screen, int pointerId = 0);
-    void pointerUp(glm::vec2 screen, int pointerId = 0);
+    // ---- Pointer input (from the Input service) ----
     /** Pointers that are down now (after the last input step). */
     std::size_t pointersDown() const;
 
@@ -108,6 +109,10 @@ public:
             if (t == &type) return role;
         return 0;
     }
+    /** Every live RectTransform, in no particular order. */
+    const std::vector<RectTransform*>& rects() const { return rects_; }
+    /** The keys' and the controller's focus on the buttons (FocusNavigator). */
+    FocusNavigator& focus() { return *focus_; }
     /** The RectTransform of `object`, or nullptr (a look-up without casts, for the per-frame passes). */
     RectTransform* rectOf(const SceneObject& object) const;
     /**
@@ -129,8 +134,13 @@ public:
 
     // ---- EngineService ----
     void input() override;
-    /** Lays out again after the frame's behaviours and animators, so that what is drawn is current. */
-    void endOfFrame() override { layoutNow(); }
+    /**
+     * Lays out again after the frame's behaviours and animators, so that what is drawn is current; the save
+     * notice shows first while the player's progress cannot be saved.
+     */
+    void endOfFrame() override;
+    void sceneStarted(Scene&) override { saveNotice_.sceneStarted(); }
+    const SaveNotice& saveNotice() const { return saveNotice_; }
 
 private:
     struct Pointer {
@@ -172,8 +182,6 @@ private:
     std::unique_ptr<WidgetPainter> painter_; // the widgets' draw list, for the render world
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<ScrollView>> scrollViews_;
-    std::vector<Queued> queue_;
-    std::vector<Queued> handling_;          // scratch: the queue being handled
     std::vector<Ref<ScrollView>> viewsNow_; // scratch: the scroll views of this input step
     std::vector<Canvas*> layoutOrder_;      // scratch: canvases in order, for layout
     std::vector<RectTransform*> rects_;     // every live RectTransform (RectTransform::uiIndex_)
@@ -184,4 +192,6 @@ private:
     std::vector<std::pair<std::int64_t, int>> fingers_; // Input's touch ids and the pointers they drive
     bool mouseDown_ = false;
     glm::vec2 mouseAt_{0.0f};
+    std::unique_ptr<FocusNavigator> focus_;
+    SaveNotice saveNotice_{engine()};
 };

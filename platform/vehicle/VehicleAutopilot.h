@@ -7,7 +7,7 @@
 //     auto& pilot = car.add<VehicleAutopilot>();
 //     pilot.target = Ref<SceneObject>(parkingBay);
 //     while (!pilot.finished()) engine.runFrame(1.0f / 60);
-//     if (pilot.arrived()) ...
+//     const bool there = pilot.arrived();   // or it gave up
 #pragma once
 
 #include "platform/vehicle/Autopilot.h"

@@ -1,4 +1,5 @@
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/DriveTap.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -49,6 +50,9 @@ void VehicleTuning::describe(Describer& d) {
     d.field("brakeForce", brakeForce);
     d.field("handbrakeForce", handbrakeForce);
     d.field("rollingBrakeForce", rollingBrakeForce);
+    d.field("engineBrakeForce", engineBrakeForce);
+    d.field("rollingResistance", rollingResistance);
+    d.field("restHoldSpeed", restHoldSpeed);
     d.field("topSpeed", topSpeed);
     d.field("reverseTopSpeed", reverseTopSpeed);
     d.field("maxSteerAngle", maxSteerAngle);
@@ -227,6 +231,10 @@ void VehicleController::drive(const VehicleInput& in, float step) {
         brake = std::max(brake, tuning.brakeForce * in.brake);
         if (engine == 0.0f && brake == 0.0f) brake = tuning.rollingBrakeForce;
     }
+    // The engine holds the driven wheels back whenever the gas is let go (it adds to any brake; a wheel
+    // that the engine drives in reverse takes no brake).
+    const float engineBrake = switchedOn_ && in.throttle <= 0.0f ? tuning.engineBrakeForce : 0.0f;
+    holdForce_ = engine == 0.0f ? brake + engineBrake : 0.0f;
 
     int driven = 0;
     for (const VehicleWheel& w : wheels)
@@ -237,16 +245,46 @@ void VehicleController::drive(const VehicleInput& in, float step) {
     for (int k = 0; k < count; ++k) {
         const VehicleWheel& w = wheels[static_cast<std::size_t>(k)];
         float wheelEngine = w.driven && driven > 0 ? engine / static_cast<float>(driven) : 0.0f;
-        float wheelBrake = brake;
+        float wheelBrake = brake * perWheel;
+        if (w.driven && driven > 0) wheelBrake += engineBrake * step / static_cast<float>(driven);
         if (switchedOn_ && in.handbrake && w.handbrake) {
             wheelEngine = 0.0f;
-            wheelBrake = tuning.handbrakeForce;
+            wheelBrake = tuning.handbrakeForce * perWheel;
         }
         vehicle_->setSteeringValue(w.steered ? glm::radians(steerAngle_) : 0.0f, k);
         vehicle_->applyEngineForce(wheelEngine, k);
         // Bullet lets the engine force win over the brake on a wheel that has both.
-        vehicle_->setBrake(wheelEngine != 0.0f ? 0.0f : wheelBrake * perWheel, k);
+        vehicle_->setBrake(wheelEngine != 0.0f ? 0.0f : wheelBrake, k);
     }
+}
+
+void VehicleController::holdBack(float step) {
+    if (wheelsOnGround_ == 0 || wheels.empty()) return;
+    btRigidBody* chassis = body_ ? body_->bulletBody() : nullptr;
+    if (!chassis || chassis->getInvMass() <= 0.0f) return;
+    const float mass = 1.0f / chassis->getInvMass();
+    const btMatrix3x3& axes = chassis->getWorldTransform().getBasis();
+    const btVector3 forward = axes.getColumn(2), right = axes.getColumn(0);
+    const btVector3 velocity = chassis->getLinearVelocity();
+    const float along = velocity.dot(forward), across = velocity.dot(right);
+    const float share = static_cast<float>(wheelsOnGround_) / static_cast<float>(wheels.size());
+    const float weight = mass * std::fabs(chassis->getGravity().y());
+    // Rolling resistance: at most what stops the rolling in this step, so it never turns into a push.
+    float rolling = tuning.rollingResistance * weight * share * step;
+    const bool atRest = std::sqrt(along * along + across * across) * 3.6f < tuning.restHoldSpeed;
+    if (atRest && holdForce_ > 0.0f) {
+        // Nearly still with the brakes on: the wheels hold the car where it stands (sideways too) up to
+        // their force, as a parked car's do, instead of letting it creep down a slope.
+        // What would be left after this step: the rolling now and what gravity adds along the ground.
+        const btVector3 pull = chassis->getGravity() * step;
+        const btVector3 creep = forward * (along + pull.dot(forward)) + right * (across + pull.dot(right));
+        const float length = creep.length();
+        const float impulse = std::min(mass * length, rolling + holdForce_ * share * step);
+        if (length > 0.0f) chassis->applyCentralImpulse(creep * (-impulse / length));
+        return;
+    }
+    rolling = std::min(rolling, mass * std::fabs(along));
+    if (rolling > 0.0f) chassis->applyCentralImpulse(forward * (along > 0.0f ? -rolling : rolling));
 }
 
 void VehicleController::onPhysicsStep() {
@@ -255,9 +293,11 @@ void VehicleController::onPhysicsStep() {
     if (!ensureVehicle()) return;
     readState();
     applied_ = switchedOn_ ? summedInput() : VehicleInput{};
+    if (DriveTap& tap = DriveTap::of(engine()); tap.car) tap.car(*this, applied_);
     const float step = time().physicsStep();
     drive(applied_, step);
     vehicle_->updateVehicle(step);
+    holdBack(step); // after the wheels' own impulses, on what they leave
     wheelsOnGround_ = 0;
     for (int k = 0; k < vehicle_->getNumWheels(); ++k)
         wheelsOnGround_ += vehicle_->getWheelInfo(k).m_raycastInfo.m_isInContact ? 1 : 0;

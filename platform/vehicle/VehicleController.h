@@ -15,6 +15,13 @@
 // `reverseTopSpeed`; with no input a light rolling brake brings the car to rest. The steering lock narrows
 // from `maxSteerAngle` at rest to `highSpeedSteerAngle` at top speed and moves at `steerSpeed` locks per
 // second.
+//
+// The ground and the engine hold the car back as well: while its wheels are down, `rollingResistance` (a
+// fraction of the car's weight, the share of the wheels on the ground) always works against its rolling,
+// and with the gas let go the engine brakes the driven wheels with `engineBrakeForce`; neither ever
+// pushes the car backwards. Below `restHoldSpeed` with the engine not driving, the braked wheels hold the
+// car where it stands, up to the force of the brakes on them, so that a car left on a slope does not creep
+// down it. All three are 0 (off) unless a vehicle's tuning sets them.
 #pragma once
 
 #include <memory>
@@ -37,8 +44,11 @@ struct VehicleTuning {
     float brakeForce = 6000.0f;
     float handbrakeForce = 8000.0f;
     float rollingBrakeForce = 300.0f;
-    float topSpeed = 90.0f;        // km/h
-    float reverseTopSpeed = 20.0f; // km/h
+    float engineBrakeForce = 0.0f;  // on the driven wheels while the gas is let go
+    float rollingResistance = 0.0f; // fraction of the weight, against rolling on the ground (sand: ~0.05)
+    float restHoldSpeed = 0.0f;     // km/h: below it the braked wheels hold the car still
+    float topSpeed = 90.0f;         // km/h
+    float reverseTopSpeed = 20.0f;  // km/h
     // Steering, in degrees.
     float maxSteerAngle = 35.0f;
     float highSpeedSteerAngle = 8.0f;
@@ -118,12 +128,14 @@ private:
     void dropVehicle();
     VehicleInput summedInput();
     void drive(const VehicleInput& in, float step);
+    void holdBack(float step);
     void readState();
 
     bool switchedOn_ = true;
     float currentSpeed_ = 0.0f;
     float forwardSpeed_ = 0.0f;
     float steerAngle_ = 0.0f;
+    float holdForce_ = 0.0f; // the brakes on the wheels at the last step, when the engine does not drive
     int wheelsOnGround_ = 0;
     VehicleInput applied_;
     std::vector<Source> sources_;

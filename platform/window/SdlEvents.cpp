@@ -41,6 +41,13 @@ bool keyFromSdl(SDL_Keycode code, Key& out) {
     case SDLK_KP_ENTER:
         out = Key::Return;
         return true;
+    case SDLK_TAB:
+        out = Key::Tab;
+        return true;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        out = Key::Shift;
+        return true;
     default:
         return false;
     }

@@ -9,9 +9,10 @@
 // Window coordinates (origin upper-left, y down) become screen pixels (origin lower-left, y up) on the
 // screen of `screen` pixels; `pixelScale` turns window points into drawable pixels on high-density screens.
 // The left mouse button is the pointer; SDL's mouse copies of touches are dropped (the fingers come as
-// finger events). Escape and the phone's back key are Escape. A game controller's left stick and d-pad give
-// Left/Right (and Up/Down on the d-pad), the right trigger Up (throttle), the left trigger Down (brake), A
-// is Return, and B and Start are Escape.
+// finger events). Escape and the phone's back key are Escape; Tab and either Shift are Tab and Shift (they
+// move the menus' focus). A game controller's left stick and d-pad give Left/Right (and Up/Down on the
+// d-pad), the right trigger Up (throttle), the left trigger Down (brake), A is Return, and B and Start are
+// Escape.
 #pragma once
 
 #include <array>

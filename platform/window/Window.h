@@ -12,7 +12,8 @@
 // (Mesa's llvmpipe does, also under SDL_VIDEODRIVER=offscreen with no display at all). `pumpEvents` hands
 // input to the Input service (through SdlEvents), tells the Ui (and so the Device) the drawable size when
 // it changes, so that canvases lay out again, and tells the Device when focus comes and goes (minimised,
-// switched away, a phone's app switch). Game controllers are opened as they are plugged in.
+// switched away, a phone's app switch). Game controllers are opened as they are plugged in. F11 and
+// Alt+Enter switch between the window and the full screen; the game never sees those two keys.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -68,6 +69,11 @@ public:
     /** Shows what was drawn (after waiting for the display's refresh when vsync is on). */
     void swap();
     void setVsync(bool on);
+    /** Fills the screen (at the desktop's own resolution) or goes back to a window. */
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+    /** Sets the icon that the desktop shows for the window: `rgba` is width x height pixels, rows down. */
+    void setIcon(const unsigned char* rgba, int width, int height);
 
     /** The size in pixels of what is drawn (0 x 0 while minimised). */
     glm::ivec2 drawableSize() const;

@@ -58,6 +58,9 @@ void WindowPresenter::draw() {
         Audio& audio = engine().service<Audio>();
         audio.backend().setListenerVolume(mutedForFocus_ ? 0.0f : audio.listenerVolume());
     }
+    const RenderQuality quality =
+        engine().service<Device>().lowQuality() ? RenderQuality::Low : RenderQuality::High;
+    if (renderer_->quality() != quality) renderer_->setQuality(quality);
     const glm::ivec2 size = window_->drawableSize();
     if (size.x < 1 || size.y < 1) return; // minimised: nothing to draw into
     {
@@ -79,10 +82,12 @@ void WindowPresenter::draw() {
 void runWindowLoop(Engine& engine, const WindowLoopOptions& options) {
     WindowPresenter& screen = engine.service<WindowPresenter>();
     Device& device = engine.service<Device>();
-    const double step = options.fps > 0 ? 1.0 / options.fps : 0.0;
-    double last = now() - (step > 0.0 ? step : 1.0 / 60.0);
+    double last = now() - 1.0 / 60.0;
     std::int64_t frames = 0;
     while (!screen.closeRequested() && !device.quitRequested()) {
+        // The player's options may change the frame rate while the game runs.
+        const int fps = device.frameRate() > 0 ? device.frameRate() : options.fps;
+        const double step = fps > 0 ? 1.0 / fps : 0.0;
         const double start = now();
         // A long stall (a debugger, a dragged window) counts as a tenth of a second at most.
         const double elapsed = std::min(start - last, 0.1);

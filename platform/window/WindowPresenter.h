@@ -9,7 +9,8 @@
 //
 // Headless (never opened) it draws nothing. While open it lends the device a way to read back its last
 // frame, which the runner's `capture` uses. While the window is minimised (0 x 0) drawing pauses
-// and the game keeps running; while it is out of focus the sound is muted.
+// and the game keeps running; while it is out of focus the sound is muted. The renderer's quality follows
+// the Device's display preference (lowQuality), and runWindowLoop its frame rate.
 #pragma once
 
 #include <memory>
@@ -52,7 +53,8 @@ private:
 
 /** Runs frames of measured real time until the window closes or the game quits (or `maxFrames` ran). */
 struct WindowLoopOptions {
-    /** Frames per second at most (30 saves a phone's battery); 0: as fast as vsync lets. */
+    /** Frames per second at most (30 saves a phone's battery); 0: as fast as vsync lets. The Device's
+     * frameRate, once set, takes its place. */
     int fps = 60;
     /** Stop after this many frames (0: no limit); for benchmarks and smoke tests. */
     std::int64_t maxFrames = 0;

@@ -11,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TestTouches.h"
 
 #include <filesystem>
 #include <fstream>
@@ -212,10 +213,10 @@ TEST_F(AdServicesTest, TimedPanelCoversTheScreenAndItsSkipButtonSkips) {
     EXPECT_EQ(view->title->text, "Video ad: rewardedVideo");
     frames(10);
     ASSERT_TRUE(view->countdown);
-    EXPECT_EQ(view->countdown->text, "4 s");
+    EXPECT_EQ(view->countdown->text, "Reward in 4 s");
     ASSERT_TRUE(view->skipButton);
 
-    // A tap lands on the ad, not on the game's button under it; the Skip button skips.
+    // A tap lands on the ad, not on the game's button under it; the Close button skips.
     SceneObject& hud = engine.createObject("Hud");
     hud.add<Canvas>();
     RectTransform& pauseArea = engine.createObject("Pause", &hud).add<RectTransform>();
@@ -224,16 +225,16 @@ TEST_F(AdServicesTest, TimedPanelCoversTheScreenAndItsSkipButtonSkips) {
     pauseArea.object().add<Image>();
     int pauses = 0;
     pauseArea.object().add<Button>().onClick.addListener([&pauses] { ++pauses; });
-    Ui& ui = engine.service<Ui>();
-    ui.pointerDown({640, 360});
+    TestTouches fingers(engine);
+    fingers.down({640, 360});
     frames(1);
-    ui.pointerUp({640, 360});
+    fingers.up({640, 360});
     frames(1);
     EXPECT_EQ(pauses, 0);
     EXPECT_TRUE(results.empty());
-    ui.pointerDown({1280 - 60, 720 - 50});
+    fingers.down({1280 - 60, 720 - 50});
     frames(1);
-    ui.pointerUp({1280 - 60, 720 - 50});
+    fingers.up({1280 - 60, 720 - 50});
     EXPECT_TRUE(results.empty());
     frames(2); // the click, then the close in the next input step
     EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Skipped});
@@ -241,7 +242,7 @@ TEST_F(AdServicesTest, TimedPanelCoversTheScreenAndItsSkipButtonSkips) {
     EXPECT_EQ(pauses, 0);
 
     // Scripted runs put no widgets up.
-    Engine quiet;
+    TestEngine quiet;
     AdServices& scripted = quiet.service<AdServices>();
     scripted.setScriptedReady(true);
     scripted.rewardedVideo().initialize("game", false);

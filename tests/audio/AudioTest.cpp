@@ -175,3 +175,32 @@ TEST_F(AudioTest, DestroyedSourceFallsSilent) {
     engine.runFrame(0.1f);
     EXPECT_FALSE(silent.isPlaying(id));
 }
+
+TEST_F(AudioTest, MusicAndEffectsPlayAtTheirOwnVolumeUnderTheListener) {
+    AudioSource& tune = source("Tune");
+    tune.music = true;
+    tune.volume = 0.5f;
+    tune.clip = makeClip("tune", 5.0);
+    AudioSource& horn = source("Horn");
+    horn.clip = makeClip("horn", 5.0);
+    audio.setMusicVolume(0.4f);
+    audio.setEffectsVolume(0.8f);
+    audio.setListenerVolume(0.0f); // the sound switch: off, whatever the two volumes
+    tune.play();
+    horn.play();
+    horn.playOneShot(horn.clip, 0.5f);
+    ASSERT_EQ(silent.plays().size(), 3u);
+    EXPECT_FLOAT_EQ(silent.plays()[0].volume, 0.2f); // 0.5 of the music volume
+    EXPECT_FLOAT_EQ(silent.plays()[1].volume, 0.8f);
+    EXPECT_FLOAT_EQ(silent.plays()[2].volume, 0.4f);
+    EXPECT_FLOAT_EQ(silent.plays()[0].listenerVolume, 0.0f);
+
+    // A change reaches the playing voices; out-of-range values are clamped, non-numbers refused.
+    audio.setMusicVolume(2.0f);
+    EXPECT_FLOAT_EQ(tune.voiceParams().volume, 0.5f);
+    audio.setEffectsVolume(std::nanf(""));
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), 0.8f);
+    audio.setEffectsVolume(-1.0f);
+    EXPECT_FLOAT_EQ(horn.voiceParams().volume, 0.0f);
+    EXPECT_FLOAT_EQ(audio.listenerVolume(), 0.0f);
+}

@@ -88,7 +88,7 @@ TEST(Transform, WatchersHearMovesOfTheirTransformAndItsAncestorsOnly) {
         int moves = 0, reparents = 0;
         void transformMoved(bool reparented) override { ++(reparented ? reparents : moves); }
     };
-    Engine engine;
+    TestEngine engine;
     SceneObject& root = engine.createObject("Root");
     SceneObject& mid = engine.createObject("Mid", &root);
     SceneObject& leaf = engine.createObject("Leaf", &mid);

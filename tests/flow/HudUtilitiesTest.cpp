@@ -1,3 +1,4 @@
+#include "flow/DeveloperControls.h"
 #include "flow/musicandsound.h"
 #include "flow/takeScreenShot.h"
 #include "flow/total_money.h"
@@ -75,12 +76,26 @@ TEST_F(HudUtilitiesTest, RFreezesTheGameAndTSetsTheTimeScaleBackToOne) {
         {0.0f, {Key::T}, 1.0f},  {0.5f, {Key::R, Key::T}, 1.0f}, // T is looked at after R
         {0.5f, {Key::G}, 0.5f},
     };
+    DeveloperControls::enable(engine, true);
     screenshots();
     for (const Case& c : cases) {
         engine.clock.setTimeScale(c.before);
         tap(c.keys);
         EXPECT_FLOAT_EQ(engine.clock.timeScale(), c.after) << "from " << c.before;
     }
+}
+
+TEST_F(HudUtilitiesTest, TimeScaleKeysAreTheDevelopersOnly) {
+    screenshots();
+    for (const float before : {1.0f, 1e-7f}) {
+        engine.clock.setTimeScale(before);
+        tap({Key::R});
+        EXPECT_FLOAT_EQ(engine.clock.timeScale(), before) << "R without the developer controls";
+        tap({Key::T});
+        EXPECT_FLOAT_EQ(engine.clock.timeScale(), before) << "T without the developer controls";
+    }
+    tap({Key::G}); // the screenshot key stays
+    EXPECT_EQ(device.screenshots().size(), 1u);
 }
 
 TEST_F(HudUtilitiesTest, CoinTextFollowsTheStoredBalanceWithinAFrame) {

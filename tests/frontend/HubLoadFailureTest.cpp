@@ -27,7 +27,7 @@ TEST(HubLoadFailureTest, ALevelThatFailsWhileLoadingBringsBackTheLevelSelection)
                                               {"index": 1, "name": "Level1", "file": "scenes/Broken.json"}]})");
     content.write("scenes/Hub.json", hubScene);
     content.write("scenes/Broken.json", brokenLevel);
-    EngineOptions options;
+    GameEngineOptions options;
     options.contentDir = content.path();
     TestEngine engine(options);
     SceneManager& scenes = engine.service<SceneManager>();

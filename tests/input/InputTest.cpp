@@ -47,7 +47,8 @@ TEST_F(InputTest, KeyNamesReadAsScriptsWriteThem) {
     } cases[] = {{"G", true, Key::G},           {"g", true, Key::G},         {"F10", true, Key::F10},
                  {"escape", true, Key::Escape}, {"Back", true, Key::Escape}, {"Enter", true, Key::Return},
                  {"7", true, Key::Digit7},      {"Up", true, Key::Up},       {"F13", false, Key::A},
-                 {"", false, Key::A},           {"Shift", false, Key::A}};
+                 {"", false, Key::A},           {"Shift", true, Key::Shift}, {"tab", true, Key::Tab},
+                 {"Ctrl", false, Key::A}};
     for (const auto& c : cases) {
         Key k = Key::A;
         EXPECT_EQ(keyFromName(c.name, k), c.known) << c.name;

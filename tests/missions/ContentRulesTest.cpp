@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 // The content rules of the mission, vehicle and minimap behaviours, as `shoreline check` prints them.
 struct ContentRulesTest : MissionKit {
@@ -95,13 +96,14 @@ TEST_F(ContentRulesTest, GoodMissionDataPasses) {
 }
 
 TEST(ContentRulesCheck, TheCheckOfEveryBuiltSceneRunsTheRules) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "shoreline-content-rules";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("shoreline-content-rules-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "build.json")
         << R"({"scenes": [{"index": 0, "name": "MainMenu", "file": "scenes/Menu.json"}]})";
     std::ofstream(dir / "scenes/Menu.json")
         << R"({"objects": [{"name": "Map", "components": [{"type": "SimpleMiniMap", "fields": {"terrainScale": [0, 1]}}]}]})";
-    EngineOptions options;
+    GameEngineOptions options;
     options.contentDir = dir.string();
     TestEngine engine(options);
     registerGame(engine.registry);

@@ -61,6 +61,17 @@ TEST(LevelCheckTest, EachBrokenRuleIsOneLine) {
          "GamePlayControl.levelTime: a timed level needs a countdown above 0"},
         {"a level without a price", 20, [&](nlohmann::json& l) { gameplay(l)["LevelPrice"] = 0; },
          "GamePlayControl.LevelPrice: must be more than 0"},
+        {"a road vehicle that would drive on under the sea", 5,
+         [](nlohmann::json& l) {
+             childObject(rootObject(l, "Level"), "Player")["components"][0]["fields"]["playerCar"] = {
+                 {{"prefab", "prefabs/vehicles/Car.json"}}};
+         },
+         "SinkInSea: a road vehicle that leaves the land would drive on under the sea"},
+        {"a gate in the shallows, deeper than a car can go", 5,
+         [&](nlohmann::json& l) {
+             route(l)["children"][0]["transform"]["position"] = {0, -1.5, 93};
+         },
+         "/Level/Route/Gate0: goal: ground at -1."},
     };
     for (const Case& c : cases) {
         TestEngine engine;

@@ -22,6 +22,7 @@
 #include "tests/support/TestEngine.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <stb_image.h>
+#include <unistd.h>
 
 namespace {
 struct Pixels {
@@ -133,7 +135,7 @@ TEST_F(DrawingTest, LevelShowsTheCarWhereItStands) {
     EXPECT_GT(car.r, 0.3f);
     const glm::vec3 beside = p.at(static_cast<int>(s.x) + 300, static_cast<int>(s.y));
     EXPECT_GT(glm::length(car - beside), 0.1f) << "the car stands out from the ground";
-    EXPECT_TRUE(bluish(p.at(640, 700))) << "sky above";
+    EXPECT_TRUE(bluish(p.at(400, 700))) << "sky above, beside the timer";
     EXPECT_GT(glyphPixels(p, "/LevelHud/Gameplay/Timer"), 80) << "the timer's glyphs";
     EXPECT_GT(screen->renderer()->stats().items, 5);
 }
@@ -258,6 +260,40 @@ TEST_F(DrawingTest, SunlitBoxCastsItsShadow) {
     EXPECT_GT(flat.g, bright.g - 0.1f) << "low quality has no shadows";
 }
 
+TEST_F(DrawingTest, APixelBudgetCapsTheThreeDViewButTheFrameStillFillsTheScreen) {
+    GlesRenderer& r = *screen->renderer();
+    struct Case {
+        long budget;
+        RenderQuality quality;
+        glm::ivec2 viewport, expected;
+    };
+    const Case cases[] = {
+        {0, RenderQuality::High, {2532, 1170}, {2532, 1170}},          // no budget: the full screen
+        {1688L * 780, RenderQuality::High, {844, 390}, {844, 390}},    // within it: untouched
+        {1688L * 780, RenderQuality::High, {1688, 780}, {1688, 780}},  // exactly on it
+        {1688L * 780, RenderQuality::High, {2532, 1170}, {1688, 780}}, // DPR 3 down to the DPR-2 size
+        {1688L * 780, RenderQuality::Low, {2532, 1170}, {1012, 468}},  // low quality lower still
+        {1688L * 780, RenderQuality::Low, {844, 390}, {506, 234}},     // low quality alone
+        {1, RenderQuality::High, {1280, 720}, {1, 1}},                 // never below one pixel
+    };
+    for (const Case& c : cases) {
+        r.setPixelBudget(c.budget);
+        r.setQuality(c.quality);
+        const glm::ivec2 got = r.sceneSizeFor(c.viewport);
+        EXPECT_LE(std::abs(got.x - c.expected.x), 1) << c.budget << " " << c.viewport.x << ": " << got.x;
+        EXPECT_LE(std::abs(got.y - c.expected.y), 1) << c.budget << " " << c.viewport.y << ": " << got.y;
+    }
+    // A quarter of the pixels: drawn at half size, scaled up over the whole screen, widgets sharp on top.
+    r.setQuality(RenderQuality::High);
+    r.setPixelBudget(1280L * 720 / 4);
+    run("load 0\nframe 3\n");
+    const Pixels p = shot("draw_main_menu_budget");
+    for (const glm::ivec2 at : {glm::ivec2(5, 715), glm::ivec2(1275, 715), glm::ivec2(640, 650)})
+        EXPECT_TRUE(bluish(p.at(at.x, at.y))) << "the sky reaches " << at.x << "," << at.y;
+    EXPECT_GT(glyphPixels(p, "/Canvas/MainScreen/Drive/Label"), 60) << "\"DRIVE\" at full resolution";
+    r.setPixelBudget(0);
+}
+
 TEST_F(DrawingTest, ShaderErrorsCarryTheDriversMessage) {
     GlProgram broken;
     std::string why;
@@ -369,7 +405,9 @@ TEST_F(DrawingTest, AThousandRenderersInFourMaterialsTakeAFewDrawCalls) {
 }
 
 TEST_F(DrawingTest, ScreenshotsAreRealPicturesAtTheirSize) {
-    const std::string folder = (std::filesystem::temp_directory_path() / "shoreline_shots").string();
+    // A folder of this process's own: other runs of the tests may be taking screenshots at the same time.
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("shoreline_shots_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder);
     Device& device = engine->service<Device>();
     device.setScreenshotFolder(folder);
@@ -389,7 +427,8 @@ TEST_F(DrawingTest, ScreenshotsAreRealPicturesAtTheirSize) {
 
 TEST(DrawingNamedMesh, GltfMeshesDrawWithTheirVertexColours) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "shoreline_named_mesh";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("shoreline_named_mesh-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "meshes");
     // A big green quad as two triangles, positions and colours inline as a data URI.
     const float data[] = {-5, -5, 0, 5, -5, 0, 5, 5, 0, -5, 5, 0, 0, 1,
@@ -418,7 +457,7 @@ TEST(DrawingNamedMesh, GltfMeshesDrawWithTheirVertexColours) {
       "accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-5, -5, 0], "max": [5, 5, 0]},
                     {"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC4"},
                     {"bufferView": 2, "componentType": 5123, "count": 6, "type": "SCALAR"}]})";
-    EngineOptions options;
+    GameEngineOptions options;
     options.contentDir = dir.string();
     TestEngine engine(options);
     WindowPresenter& screen = engine.service<WindowPresenter>();
@@ -498,4 +537,121 @@ TEST_F(DrawingTest, ATextInAMissingFontWarnsOnceAndShowsBoxes) {
     EXPECT_EQ(warnings, 1);
     const Pixels p = shot("draw_missing_font");
     EXPECT_GT(p.countNear({440, 320}, {840, 400}, glm::vec3(1.0f), 0.2f), 400) << "box glyphs stand in";
+}
+
+// ---- Readable screens: a probe for each fault the level HUD and the panels had ----
+
+namespace {
+/** The pixels within `tolerance` of `colour` in a box: their centre, their bounds and how many. */
+struct Blob {
+    glm::vec2 centre{0.0f}, lo{1e9f}, hi{-1e9f};
+    int count = 0;
+    /** For an arrow head: from where its pixels gather (the base) toward the middle of its bounds (the tip).
+     */
+    glm::vec2 pointing() const { return (lo + hi) * 0.5f - centre; }
+};
+Blob blobOf(const Pixels& p, glm::ivec2 lo, glm::ivec2 hi, glm::vec3 colour, float tolerance) {
+    Blob b;
+    glm::vec2 sum(0.0f);
+    for (int y = lo.y; y < hi.y; ++y)
+        for (int x = lo.x; x < hi.x; ++x)
+            if (glm::length(p.at(x, y) - colour) < tolerance) {
+                const glm::vec2 at(x, y);
+                sum += at;
+                b.lo = glm::min(b.lo, at);
+                b.hi = glm::max(b.hi, at);
+                ++b.count;
+            }
+    b.centre = b.count ? sum / static_cast<float>(b.count) : glm::vec2(lo + hi) * 0.5f;
+    return b;
+}
+} // namespace
+
+TEST_F(DrawingTest, MinimapShowsTheIslandWithThePlayerAndTheTarget) {
+    run("load 1\nwait 1\n");
+    const Pixels p = shot("draw_minimap");
+    const auto [lo, hi] = boxOf("/MissionHud/Minimap/Window");
+    const int area = (hi.x - lo.x) * (hi.y - lo.y);
+    // The start of the first level lies on the beach: most of the window is sand, none of it a blank white.
+    const int sand = p.countNear(lo, hi, glm::vec3(0.93f, 0.85f, 0.62f), 0.15f);
+    EXPECT_GT(sand, area / 3) << "map pixels in the window";
+    EXPECT_LT(p.countNear(lo, hi, glm::vec3(1.0f), 0.05f), area / 20) << "no blank white square";
+    // The player's arrow in the middle of the window, and the target's marker inside it.
+    const auto [plo, phi] = boxOf("/MissionHud/Minimap/Window/Map/PlayerIcon");
+    const Blob icon = blobOf(p, plo, phi, glm::vec3(0.2f, 0.75f, 1.0f), 0.25f);
+    const glm::vec2 at = icon.centre;
+    EXPECT_GT(icon.count, 40) << "the player's icon shows";
+    EXPECT_NEAR(at.x, (lo.x + hi.x) * 0.5f, 6.0f);
+    EXPECT_NEAR(at.y, (lo.y + hi.y) * 0.5f, 6.0f);
+    EXPECT_GT(p.countNear(lo, hi, glm::vec3(1.0f, 0.85f, 0.1f), 0.25f), 20) << "the target's marker shows";
+}
+
+TEST_F(DrawingTest, CheckpointFlagsStandInARowUnderTheTimer) {
+    run("load 1\nwait 1\n");
+    const Pixels p = shot("draw_checkpoint_flags");
+    const auto [tlo, thi] = boxOf("/LevelHud/Gameplay/Timer");
+    int previous = -1;
+    for (int k = 0; k < 4; ++k) {
+        const auto [lo, hi] = boxOf("/MissionHud/Icons/Icon" + std::to_string(k));
+        EXPECT_GE(lo.x, 0);
+        EXPECT_LE(hi.x, 1280);
+        EXPECT_LE(hi.y, tlo.y + 1) << "under the timer";
+        EXPECT_GT(lo.y, 360) << "in the upper half of the screen";
+        EXPECT_GT(lo.x, previous) << "left to right";
+        previous = lo.x;
+        // The first flag is the armed one (green), the others wait (red); each shows its shape.
+        const glm::vec3 colour = k == 0 ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+        EXPECT_GT(p.countNear(lo, hi, colour, 0.35f), 30) << "flag " << k;
+    }
+}
+
+TEST_F(DrawingTest, PanelLabelsStandInTheMiddleOfTheirButtonsOnEverySize) {
+    for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(780, 360)}) {
+        SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), size.x, size.y);
+        run("load 1\nframe 2\npress /LevelHud/Gameplay/PauseButton\nwait 0.6\n");
+        const Pixels p = shot("draw_pause_" + std::to_string(size.x));
+        ASSERT_EQ(p.width, size.x);
+        for (const char* button :
+             {"/LevelHud/Pause/Resume", "/LevelHud/Pause/MainMenu", "/LevelHud/Pause/Rate"}) {
+            const auto [outer, outerHi] = boxOf(button);
+            EXPECT_GE(outer.y, 0) << button << " on screen";
+            // inside the face's rounded ends, where only the face and the label show
+            const glm::ivec2 inset((outerHi.x - outer.x) / 8, (outerHi.y - outer.y) / 5);
+            const glm::ivec2 lo = outer + inset, hi = outerHi - inset;
+            const Text* label = engine->findObject(std::string(button) + "/Label")->get<Text>();
+            // the label's dark ink on the light face, anti-aliased edges included
+            const Blob ink = blobOf(p, lo, hi, glm::vec3(label->color), 0.6f);
+            const glm::vec2 at = ink.centre;
+            EXPECT_GT(ink.count, 20) << button;
+            EXPECT_NEAR(at.x, (lo.x + hi.x) * 0.5f, (hi.x - lo.x) * 0.08f) << button << " at " << size.x;
+            EXPECT_NEAR(at.y, (lo.y + hi.y) * 0.5f, (hi.y - lo.y) * 0.2f) << button << " at " << size.x;
+        }
+    }
+}
+
+TEST_F(DrawingTest, GoalPointerPointsAtTheGoalAheadAndBehind) {
+    run("load 1\nwait 1\n");
+    const SceneObject* goal = engine->findObject("/Level/Course/CP0");
+    ASSERT_TRUE(goal);
+    // The pointer's arrow head points away from where its pixels gather.
+    const auto pointing = [&](const Pixels& p) {
+        // the arrow turns, so its corners come in any order
+        auto [lo, hi] = boxOf("/MissionHud/Guide/GoalPointer/Arrow");
+        std::tie(lo, hi) = std::make_pair(glm::min(lo, hi), glm::max(lo, hi));
+        const Blob arrow = blobOf(p, lo, hi, glm::vec3(1.0f, 0.6f, 0.1f), 0.25f);
+        EXPECT_GT(arrow.count, 40) << "the arrow shows";
+        return arrow.pointing();
+    };
+    // Ahead, on the horizon under the top bar: the pointer stands below the bar, pointing up at it.
+    const glm::vec2 up = pointing(shot("draw_pointer_ahead"));
+    EXPECT_GT(up.y, 2.0f) << up.x << " " << up.y;
+    // The vehicle turned round, 40 m short of the goal and facing away: it points down, at the bottom edge.
+    const glm::vec3 g = goal->transform.position();
+    run(fmt::format("move /Vehicle01 {} {} {} 180\nwait 2\n", g.x, g.y - 0.4f, g.z - 40.0f));
+    const Pixels behind = shot("draw_pointer_behind");
+    const glm::vec2 down = pointing(behind);
+    EXPECT_LT(down.y, -2.0f) << down.x << " " << down.y;
+    const auto [lo, hi] = boxOf("/MissionHud/Guide/GoalPointer");
+    EXPECT_LT(hi.y, 360) << "at the bottom of the view";
+    EXPECT_NE(engine->findObject("/MissionHud/Guide/GoalPointer/Distance")->get<Text>()->text, "");
 }

@@ -6,11 +6,18 @@
 #include <fstream>
 #include <glm/common.hpp>
 #include <gtest/gtest.h>
+#include <limits>
+#include <unistd.h>
+
+#include "tests/core/ChildProcess.h"
 
 namespace {
 // A content folder with one red triangle: meshes/Tri.gltf and its buffer meshes/tri.bin.
 struct GltfMeshTest : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "shoreline_gltf_test";
+    // A folder of this test's own: ctest runs the cases of this suite side by side.
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("shoreline_gltf_test_" + std::to_string(::getpid()) + "_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override {
         std::filesystem::create_directories(dir / "meshes");
         const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
@@ -100,4 +107,140 @@ TEST(MeshData, PrimitivesAndHeightfieldsHaveTheDocumentedExtent) {
     EXPECT_EQ(extent(field).second, glm::vec3(100, 4, 50));
     EXPECT_TRUE(makeHeightfield({0, 0, 0}, 3, 1, {1, 1, 1}).indices.empty()) << "fewer than 2 x 2 samples";
     EXPECT_TRUE(makeHeightfield({0, 0}, 2, 2, {1, 1, 1}).indices.empty()) << "too few heights for the grid";
+}
+
+namespace {
+/** kTriangle with `from` replaced by `to` (the first occurrence, which must be there). */
+std::string edited(const std::string& from, const std::string& to) {
+    std::string text = kTriangle;
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+} // namespace
+
+TEST_F(GltfMeshTest, EveryIndexOffsetAndCountIsCheckedBeforeUse) {
+    // A node graph whose every node lists the next one eight times: 8^7 visits unless the walk is bounded.
+    std::string fanOut;
+    fanOut = R"("nodes": [)";
+    for (int n = 0; n < 8; ++n) {
+        std::string children;
+        for (int k = 0; n < 7 && k < 8; ++k) {
+            if (k) children += ',';
+            children += std::to_string(n + 1);
+        }
+        if (n) fanOut += ',';
+        fanOut += R"({"mesh": 0, "children": [)" + children + "]}";
+    }
+    fanOut += "]";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"node mesh", edited(R"("mesh": 0)", R"("mesh": 9)"), "nodes[0].mesh 9 is out of range"},
+        {"negative node mesh", edited(R"("mesh": 0)", R"("mesh": -5)"), "nodes[0].mesh -5"},
+        {"scene node", edited(R"("nodes": [0]})", R"("nodes": [4]})"), "scenes[0].nodes 4"},
+        {"default scene", edited(R"("scene": 0)", R"("scene": 3)"), "scene 3 is out of range"},
+        {"child", edited(R"("mesh": 0,)", R"("mesh": 0, "children": [7],)"), "nodes[0].children 7"},
+        {"attribute", edited(R"("POSITION": 0)", R"("POSITION": 12)"), "attributes.POSITION 12"},
+        {"indices", edited(R"("indices": 1)", R"("indices": 2)"), "indices"},
+        {"material", edited(R"("material": 0)", R"("material": 1)"), "primitives[0].material 1"},
+        {"buffer view", edited(R"({"bufferView": 0,)", R"({"bufferView": 5,)"), "accessors[0].bufferView 5"},
+        {"buffer", edited(R"({"buffer": 0, "byteOffset": 0,)", R"({"buffer": 1, "byteOffset": 0,)"),
+         "bufferViews[0].buffer 1"},
+        {"view offset near 2^64", edited(R"("byteOffset": 36)", R"("byteOffset": 18446744073709551600)"),
+         "reach past its buffer"},
+        {"view past its buffer", edited(R"("byteLength": 36})", R"("byteLength": 44000})"),
+         "reach past its buffer"},
+        {"accessor offset near 2^64",
+         edited(R"({"bufferView": 1,)", R"({"bufferView": 1, "byteOffset": 18446744073709551614,)"),
+         "reach past its buffer view"},
+        {"too many elements", edited(R"("count": 3, "type": "VEC3")", R"("count": 4, "type": "VEC3")"),
+         "reach past its buffer view"},
+        {"count near 2^64",
+         edited(R"("count": 3, "type": "VEC3")", R"("count": 18446744073709551615, "type": "VEC3")"),
+         "reach past its buffer view"},
+        {"component type", edited(R"("componentType": 5123)", R"("componentType": 5999)"), "componentType"},
+        {"float indices", edited(R"("indices": 1)", R"("indices": 0)"), "unsigned integers"},
+        {"node fan-out", edited(R"("nodes": [{"mesh": 0, "translation": [0, 2, 0]}])", fanOut),
+         "visits more than"},
+        {"node cycle", edited(R"("mesh": 0,)", R"("mesh": 0, "children": [0],)"), "deeper than"},
+    };
+    const ContentFolder content(dir.string());
+    for (const auto& c : cases) {
+        write("Case.gltf", c.text);
+        const ChildOutcome run = runInChild([&](std::string& report) {
+            MeshData mesh;
+            std::string why;
+            report = loadGltfMesh(content, "meshes/Case.gltf", mesh, why) ? "loaded" : why;
+            return mesh.indices.empty() ? 0 : 1;
+        });
+        EXPECT_TRUE(run.exitedWith(0)) << c.name << ": " << run.describe();
+        EXPECT_NE(run.report.find(c.says), std::string::npos) << c.name << ": " << run.report;
+        EXPECT_NE(run.report.find("meshes/Case.gltf"), std::string::npos) << c.name << ": " << run.report;
+    }
+}
+
+TEST_F(GltfMeshTest, IndicesAndPositionsAreCheckedAsTheyAreRead) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float positions[9] = {0, 0, 0, 1, nan, 0, 0, 1, 0};
+    const std::uint16_t indices[4] = {0, 1, 3, 0};
+    const struct {
+        const char* name;
+        const float* positions;
+        const std::uint16_t* indices;
+        const char* says;
+    } cases[] = {
+        {"a NaN position", positions, nullptr, "POSITION 1 is not a finite number"},
+        {"an index past the vertices", nullptr, indices, "index 2 names vertex 3 of 3"},
+    };
+    for (const auto& c : cases) {
+        const float good[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        const std::uint16_t fine[4] = {0, 1, 2, 0};
+        std::ofstream bin(dir / "meshes/tri.bin", std::ios::binary | std::ios::trunc);
+        bin.write(reinterpret_cast<const char*>(c.positions ? c.positions : good), sizeof good);
+        bin.write(reinterpret_cast<const char*>(c.indices ? c.indices : fine), sizeof fine);
+        bin.close();
+        write("Case.gltf", kTriangle);
+        const ContentFolder content(dir.string());
+        MeshData mesh;
+        std::string why;
+        EXPECT_FALSE(loadGltfMesh(content, "meshes/Case.gltf", mesh, why)) << c.name;
+        EXPECT_NE(why.find(c.says), std::string::npos) << c.name << ": " << why;
+        EXPECT_TRUE(mesh.indices.empty()) << c.name << ": nothing half-read is handed on";
+    }
+}
+
+TEST_F(GltfMeshTest, ABinaryFileThatTheParserThrowsOnIsRefused) {
+    // A .glb with a buffer of 0 bytes over its binary chunk, and an image with no bytes: the parser reads
+    // both with bounds-checked calls that throw.
+    const auto glb = [](std::string json) {
+        while (json.size() % 4)
+            json += ' ';
+        std::string out = "glTF";
+        const auto put32 = [&out](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+        put32(2);
+        put32(static_cast<std::uint32_t>(12 + 8 + json.size() + 8 + 4));
+        put32(static_cast<std::uint32_t>(json.size()));
+        out += "JSON" + json;
+        put32(4);
+        out += std::string("BIN\0", 4) + std::string(4, '\0');
+        return out;
+    };
+    const std::string cases[] = {
+        glb(R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 0}]})"),
+        glb(R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 4}], "bufferViews": [{"buffer": 0, "byteLength": 0}], "images": [{"bufferView": 0, "mimeType": "image/png"}]})"),
+    };
+    const ContentFolder content(dir.string());
+    for (const std::string& bytes : cases) {
+        std::ofstream(dir / "meshes/Throws.glb", std::ios::binary | std::ios::trunc) << bytes;
+        const ChildOutcome run = runInChild([&](std::string& report) {
+            MeshData mesh;
+            report = loadGltfMesh(content, "meshes/Throws.glb", mesh, report) ? "loaded" : report;
+            return 0;
+        });
+        EXPECT_TRUE(run.exitedWith(0)) << run.describe();
+        EXPECT_NE(run.report.find("meshes/Throws.glb"), std::string::npos) << run.report;
+    }
 }

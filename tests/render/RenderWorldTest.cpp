@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TerrainCollider.h"
@@ -173,7 +174,8 @@ TEST(RenderWorldTest, ViewsFollowCameraDepthAndACoveredViewIsHidden) {
 }
 
 TEST(RenderWorldTest, ARawHeightFileIsDrawnAsTheColliderReadsIt) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "shoreline_render_r16";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("shoreline_render_r16-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "heightfields");
     {
         std::ofstream f(dir / "heightfields" / "bump.r16", std::ios::binary);
@@ -182,7 +184,7 @@ TEST(RenderWorldTest, ARawHeightFileIsDrawnAsTheColliderReadsIt) {
             f.put(static_cast<char>(v & 0xFF)).put(static_cast<char>(v >> 8));
         }
     }
-    EngineOptions options;
+    GameEngineOptions options;
     options.contentDir = dir.string();
     TestEngine e(options);
     SceneObject& ground = e.createObject("Ground");

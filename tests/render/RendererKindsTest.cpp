@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <unistd.h>
 
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
@@ -30,7 +31,8 @@ namespace fs = std::filesystem;
 
 /** A content folder of its own: the font, and a ridge as a PNG and as raw 16-bit samples. */
 std::string probeContent() {
-    const fs::path dir = fs::temp_directory_path() / "shoreline_renderer_kinds";
+    const fs::path dir =
+        fs::temp_directory_path() / ("shoreline_renderer_kinds-" + std::to_string(::getpid()));
     fs::create_directories(dir / "heightfields");
     fs::create_directories(dir / "fonts");
     fs::copy_file(fs::path(SHORELINE_TEST_CONTENT_DIR) / "fonts" / "DejaVuSans.ttf",
@@ -63,7 +65,7 @@ struct RendererKindsTest : ::testing::Test {
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        EngineOptions options;
+        GameEngineOptions options;
         options.contentDir = probeContent();
         engine = std::make_unique<TestEngine>(options);
         screen = &engine->service<WindowPresenter>();

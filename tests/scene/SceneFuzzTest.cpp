@@ -263,7 +263,7 @@ std::string mutate(const std::vector<std::string>& seeds, std::mt19937& rng) {
 int fuzzUntil(std::chrono::steady_clock::time_point until, unsigned seed, FuzzShared& shared,
               const std::vector<std::string>& seeds) {
     std::mt19937 rng(seed);
-    EngineOptions options;
+    GameEngineOptions options;
     options.storePath = ":memory:";
     auto engine = std::make_unique<TestEngine>(options);
     SceneManager* scenes = &engine->service<SceneManager>();

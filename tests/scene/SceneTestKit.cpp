@@ -30,8 +30,8 @@ void SceneTestProbe::onCreate() {
     logInfo("created " + object().path());
 }
 
-EngineOptions SceneTest::makeOptions(const std::string& contentDir) {
-    EngineOptions o;
+GameEngineOptions SceneTest::makeOptions(const std::string& contentDir) {
+    GameEngineOptions o;
     o.contentDir = contentDir;
     return o;
 }

@@ -75,7 +75,7 @@ struct SceneTest : ::testing::Test {
     SceneManager& scenes = engine.service<SceneManager>();
 
     SceneTest();
-    static EngineOptions makeOptions(const std::string& contentDir);
+    static GameEngineOptions makeOptions(const std::string& contentDir);
 
     /** Builds scene text as "content/scenes/Test.json" and installs it; fails the test on any problem. */
     Scene& loadText(const std::string& text);

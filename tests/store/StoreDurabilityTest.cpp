@@ -159,7 +159,7 @@ TEST(StoreDurabilityTest, OrdinaryCommitsDoNotSyncDurableKeysAndDurableCommitsDo
 TEST(StoreDurabilityTest, TheEngineSyncsAtSceneChangesAndAtExit) {
     SyncCountingVfs counting;
     StoreTestFolder folder;
-    EngineOptions options;
+    GameEngineOptions options;
     options.storePath = folder.file("settings.db");
     options.consoleLog = false;
     auto engine = std::make_unique<TestEngine>(options);

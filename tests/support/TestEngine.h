@@ -1,6 +1,7 @@
 // TestEngine: the one fixture that makes and steps an engine in tests.
 //
-// An Engine with every engine and game type registered, the source tree's content folder unless the test
+// The game's engine as every entry point makes it (game/GameEngine.h: every engine and game type, the
+// store's durable keys, the scripted ad services), on the source tree's content folder unless the test
 // names another, an in-memory store and the fixed seed; plus frame stepping with a fixed frame time.
 //
 //     TestEngine engine;                              // or TestEngine engine(options)
@@ -9,22 +10,20 @@
 //     engine.runSeconds(2.5f);
 #pragma once
 
-#include "game/register.h"
-#include "platform/core/Engine.h"
+#include "game/GameEngine.h"
 
 #include <cmath>
 
-inline EngineOptions testEngineOptions(EngineOptions options = {}) {
+inline GameEngineOptions testEngineOptions(GameEngineOptions options = {}) {
     if (options.contentDir.empty()) options.contentDir = SHORELINE_TEST_CONTENT_DIR;
-    if (!options.registerTypes) options.registerTypes = registerAllTypes;
     return options;
 }
 
-class TestEngine : public Engine {
+class TestEngine : public GameEngine {
 public:
     static constexpr float frameTime = 1.0f / 60.0f;
 
-    explicit TestEngine(EngineOptions options = {}) : Engine(testEngineOptions(std::move(options))) {}
+    explicit TestEngine(GameEngineOptions options = {}) : GameEngine(testEngineOptions(std::move(options))) {}
 
     /** Runs `n` frames of `seconds` each. */
     void runFrames(int n, float seconds = frameTime) {

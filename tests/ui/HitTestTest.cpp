@@ -93,10 +93,10 @@ TEST_F(HitTestTest, PressBubblesToTheButtonAndAReleaseElsewhereIsNoClick) {
     tap({200, 140});
     EXPECT_EQ(clicks, 1);
 
-    ui.pointerDown({200, 140});
+    fingers.down({200, 140});
     frame();
     EXPECT_TRUE(b.pressed());
-    ui.pointerUp({600, 600}); // let go off the button
+    fingers.up({600, 600}); // let go off the button
     frame();
     EXPECT_FALSE(b.pressed());
     EXPECT_EQ(clicks, 1);
@@ -213,13 +213,13 @@ TEST_F(HitTestTest, PointerEnterSentByCodeReachesTheNearestTaker) {
 TEST_F(HitTestTest, TwoFingersPressTwoButtonsAtOnce) {
     Button& gas = button("Gas", {1100, 50}, {100, 100});
     Button& brake = button("Brake", {900, 50}, {100, 100});
-    ui.pointerDown({1150, 100}, 0);
-    ui.pointerDown({950, 100}, 1);
+    fingers.down({1150, 100}, 0);
+    fingers.down({950, 100}, 1);
     frame();
     EXPECT_TRUE(gas.pressed());
     EXPECT_TRUE(brake.pressed());
     EXPECT_EQ(ui.pointersDown(), 2u);
-    ui.pointerUp({950, 100}, 1);
+    fingers.up({950, 100}, 1);
     frame();
     EXPECT_TRUE(gas.pressed());
     EXPECT_FALSE(brake.pressed());

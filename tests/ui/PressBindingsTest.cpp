@@ -35,19 +35,19 @@ TEST_F(UiFixture, PressBindingsCallOnTheFirstFingerDownAndTheLastFingerUp) {
     up.operation = "StopMoving";
     press.onRelease.bindings.push_back(up);
 
-    ui.pointerDown({150, 150}, 0);
+    fingers.down({150, 150}, 0);
     frame();
     EXPECT_EQ(pedal.downs, 1);
     EXPECT_TRUE(pedal.lastFwd);
-    ui.pointerDown({160, 160}, 1); // a second finger on the same control
+    fingers.down({160, 160}, 1); // a second finger on the same control
     frame();
-    ui.pointerUp({160, 160}, 1);
+    fingers.up({160, 160}, 1);
     frame();
     EXPECT_EQ(pedal.downs, 1);
     EXPECT_EQ(pedal.ups, 0);
-    ui.pointerMove({600, 600}, 0); // slides off and comes up elsewhere
+    fingers.move({600, 600}, 0); // slides off and comes up elsewhere
     frame();
-    ui.pointerUp({600, 600}, 0);
+    fingers.up({600, 600}, 0);
     frame();
     EXPECT_EQ(pedal.ups, 1);
 

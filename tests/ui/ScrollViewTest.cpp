@@ -29,7 +29,7 @@ struct ScrollViewTest : UiFixture {
         return s;
     }
     void releaseAndWait(glm::vec2 at, int waitFrames) {
-        ui.pointerUp(at);
+        fingers.up(at);
         frames(waitFrames);
     }
 };
@@ -53,10 +53,10 @@ TEST_F(ScrollViewTest, DragMovesTheContentAlongItsAxisAndTakesThePressFromTheBut
 }
 
 TEST_F(ScrollViewTest, ContentGlidesAfterReleaseAndSlowsToAStop) {
-    ui.pointerDown({640, 360});
+    fingers.down({640, 360});
     frame();
     for (int i = 1; i <= 6; ++i) {
-        ui.pointerMove({640.0f - 30.0f * static_cast<float>(i), 360});
+        fingers.move({640.0f - 30.0f * static_cast<float>(i), 360});
         frame();
     }
     EXPECT_NEAR(scroll.velocity.x, -30.0f * 60.0f, 600.0f); // about the finger's speed
@@ -87,9 +87,9 @@ TEST_F(ScrollViewTest, ContentGlidesAfterReleaseAndSlowsToAStop) {
 TEST_F(ScrollViewTest, ElasticContentResistsPastTheEdgeAndSpringsBack) {
     scroll.movement = ScrollView::Movement::Elastic;
     // The content's left edge starts at the view's left edge: dragging right pulls it past that edge.
-    ui.pointerDown({640, 360});
+    fingers.down({640, 360});
     frame();
-    ui.pointerMove({1040, 360});
+    fingers.move({1040, 360});
     frame();
     const float pulled = pages.anchoredPosition.x;
     EXPECT_GT(pulled, 0.0f);

@@ -11,10 +11,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TestTouches.h"
 
 struct UiFixture : ::testing::Test {
     TestEngine engine;
     Ui& ui = engine.service<Ui>();
+    TestTouches fingers{engine};
     SceneObject& canvas = makeCanvas();
 
     SceneObject& makeCanvas() {
@@ -50,20 +52,20 @@ struct UiFixture : ::testing::Test {
             frame();
     }
     void tap(glm::vec2 at) {
-        ui.pointerDown(at);
+        fingers.down(at);
         frame();
-        ui.pointerUp(at);
+        fingers.up(at);
         frame();
     }
     /** Down at `from`, `steps` moves over as many frames to `to`, up at `to`. */
     void drag(glm::vec2 from, glm::vec2 to, int steps) {
-        ui.pointerDown(from);
+        fingers.down(from);
         frame();
         for (int i = 1; i <= steps; ++i) {
-            ui.pointerMove(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+            fingers.move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
             frame();
         }
-        ui.pointerUp(to);
+        fingers.up(to);
         frame();
     }
 };

@@ -16,6 +16,7 @@
 #include "platform/ui/Ui.h"
 #include "tests/store/StoreTestFolder.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TestTouches.h"
 
 namespace {
 struct Counter : Behaviour {
@@ -40,7 +41,7 @@ struct WidgetSceneTest : ::testing::Test {
         ASSERT_TRUE(stbi_write_png(folder.file("sprites/Dot.png").c_str(), 24, 16, 4, pixels.data(), 24 * 4));
         std::ofstream(folder.file("sprites/sprites.json"))
             << R"({"Knob": {"size": [64, 48]}, "Broken": {"size": "big"}})";
-        EngineOptions options;
+        GameEngineOptions options;
         options.contentDir = folder.path();
         engine = std::make_unique<TestEngine>(options);
         engine->registry.add<Counter>("Counter");
@@ -90,10 +91,10 @@ TEST_F(WidgetSceneTest, SceneFileNamesSpritesAndBindsButtonClicks) {
                        error);
     ASSERT_TRUE(scene) << error;
     engine->replaceScene(std::move(scene));
-    Ui& ui = engine->service<Ui>();
-    ui.pointerDown({150, 120});
+    TestTouches fingers(*engine);
+    fingers.down({150, 120});
     engine->runFrame(1.0f / 60);
-    ui.pointerUp({150, 120});
+    fingers.up({150, 120});
     engine->runFrame(1.0f / 60);
 
     Counter& hub = *engine->findObject("/Hub")->get<Counter>();

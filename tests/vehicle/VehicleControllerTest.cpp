@@ -128,3 +128,86 @@ TEST_F(VehicleControllerTest, ClimbsAGentleDune) {
     EXPECT_GT(car->currentSpeed(), 40.0f); // it kept gaining speed on the way up
     EXPECT_TRUE(upright());
 }
+
+namespace {
+/** The car's tuning with the ground and the engine holding it back, as the level vehicles have it. */
+void holdingBack(VehicleController& car) {
+    car.tuning.engineBrakeForce = 2600.0f;
+    car.tuning.rollingResistance = 0.05f;
+    car.tuning.restHoldSpeed = 2.0f;
+}
+
+/** A 5 degree slope down towards +Z through the origin. */
+void slope(TestEngine& engine) {
+    SceneObject& s = engine.createObject("Slope");
+    s.tag = "Terrain";
+    s.transform.setPositionAndRotation({0, -0.5f, 0}, quatFromEuler({5, 0, 0}));
+    s.add<BoxCollider>().size = {200, 1, 200};
+}
+} // namespace
+
+TEST_F(VehicleControllerTest, LetGoItSlowsToAStopWithoutRollingBack) {
+    // Two cars side by side from about 50 km/h, one with the ground and the engine holding it back: the
+    // light rolling brake alone lets the other roll on for well over a hundred metres.
+    flatSand();
+    VehicleController& plain = spawnCar({-10, 0.05f, 0});
+    Pedals& plainPedals = *pedals;
+    VehicleController& held = spawnCar({10, 0.05f, 0});
+    holdingBack(held);
+    VehicleInput gas;
+    gas.throttle = 1.0f;
+    plain.setInput(plainPedals, gas);
+    held.setInput(*pedals, gas);
+    float from[2] = {0, 0};
+    VehicleController* cars[2] = {&plain, &held};
+    Pedals* sources[2] = {&plainPedals, pedals};
+    for (int i = 0; i < 60 * 20; ++i) {
+        engine.runFrame(1.0f / 60.0f);
+        for (int k = 0; k < 2; ++k)
+            if (from[k] == 0.0f && cars[k]->forwardSpeed() >= 50.0f) {
+                from[k] = cars[k]->transform().position().z;
+                cars[k]->setInput(*sources[k], VehicleInput{});
+            }
+    }
+    ASSERT_GT(from[0], 0.0f);
+    ASSERT_GT(from[1], 0.0f);
+    float slowest = held.forwardSpeed();
+    for (int i = 0; i < 60 * 30; ++i) {
+        engine.runFrame(1.0f / 60.0f);
+        slowest = std::min(slowest, held.forwardSpeed());
+    }
+    EXPECT_GT(plain.transform().position().z - from[0], 100.0f);
+    const float coasted = held.transform().position().z - from[1];
+    EXPECT_LT(coasted, 40.0f);
+    EXPECT_GT(coasted, 15.0f); // it still rolls on some way
+    EXPECT_LT(held.currentSpeed(), 0.1f);
+    EXPECT_GT(slowest, -0.5f) << "it never rolls backwards";
+}
+
+TEST_F(VehicleControllerTest, ParkedOnASlopeItStaysWhereItIsAndDrivesOffWhenAsked) {
+    slope(engine);
+    // Facing downhill and standing across the slope.
+    for (const float heading : {0.0f, 90.0f}) {
+        spawnCar({heading == 0.0f ? 0.0f : 20.0f, 0.2f, 0}, heading); // it settles onto the slope
+        holdingBack(*car);
+        seconds(1);
+        const glm::vec3 parked = where();
+        seconds(10);
+        EXPECT_LT(glm::length(where() - parked), 0.01f) << "heading " << heading;
+        EXPECT_TRUE(upright());
+        // The hold lets go as soon as the engine drives.
+        press(1.0f);
+        seconds(2);
+        EXPECT_GT(car->forwardSpeed(), 15.0f) << "heading " << heading;
+        engine.destroy(*carObject);
+    }
+}
+
+TEST_F(VehicleControllerTest, WithoutTheHoldACarLeftOnASlopeRollsAway) {
+    slope(engine);
+    spawnCar({0, 0.2f, 0});
+    seconds(1);
+    const glm::vec3 parked = where();
+    seconds(5);
+    EXPECT_GT(glm::length(where() - parked), 2.0f);
+}

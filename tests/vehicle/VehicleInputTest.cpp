@@ -4,11 +4,12 @@
 #include "platform/ui/Ui.h"
 #include "platform/vehicle/VehicleSteeringWheel.h"
 #include "platform/vehicle/VehicleTouchControls.h"
+#include "tests/support/TestTouches.h"
 
 namespace {
 struct VehicleInputTest : VehicleTestKit {
     Input& keys() { return engine.service<Input>(); }
-    Ui& ui() { return engine.service<Ui>(); }
+    TestTouches fingers{engine};
 
     /** Input read in one frame is applied at the next frame's physics step. */
     const VehicleInput& applied() {
@@ -68,18 +69,18 @@ TEST_F(VehicleInputTest, OnScreenButtonsDriveWithSeveralFingers) {
     spawnCar();
     controls();
     // Gas at (1170, 110) and right at (270, 110) on a 1280 x 720 screen, one finger each.
-    ui().pointerDown({1170, 110}, 0);
-    ui().pointerDown({270, 110}, 1);
+    fingers.down({1170, 110}, 0);
+    fingers.down({270, 110}, 1);
     EXPECT_EQ(applied().throttle, 1.0f);
     EXPECT_EQ(car->appliedInput().steer, 1.0f);
-    ui().pointerUp({1170, 110}, 0);
+    fingers.up({1170, 110}, 0);
     EXPECT_EQ(applied().throttle, 0.0f);
     EXPECT_EQ(car->appliedInput().steer, 1.0f);
-    ui().pointerUp({270, 110}, 1);
-    ui().pointerDown({1010, 110}, 0); // brake: brakes, then reverses
+    fingers.up({270, 110}, 1);
+    fingers.down({1010, 110}, 0); // brake: brakes, then reverses
     EXPECT_EQ(applied().throttle, -1.0f);
     EXPECT_EQ(car->appliedInput().steer, 0.0f);
-    ui().pointerUp({1010, 110}, 0);
+    fingers.up({1010, 110}, 0);
     seconds(1);
     EXPECT_EQ(car->appliedInput().throttle, 0.0f);
 }
@@ -122,11 +123,11 @@ TEST_F(VehicleInputTest, SteeringWheelTurnsWithTheFingerAndSpringsBack) {
     // The wheel's centre is at (200, 190); grab it on its right-hand rim and go round counter-clockwise
     // by a quarter turn: a left turn of half the wheel's reach.
     const glm::vec2 centre{200, 190};
-    ui().pointerDown(centre + glm::vec2(100, 0));
+    fingers.down(centre + glm::vec2(100, 0));
     seconds(1.0f / 60.0f);
     for (int deg = 15; deg <= 90; deg += 15) {
         const float r = glm::radians(static_cast<float>(deg));
-        ui().pointerMove(centre + 100.0f * glm::vec2(std::cos(r), std::sin(r)));
+        fingers.move(centre + 100.0f * glm::vec2(std::cos(r), std::sin(r)));
         seconds(1.0f / 60.0f);
     }
     EXPECT_NEAR(wheel.angle(), 90.0f, 0.5f);
@@ -136,11 +137,11 @@ TEST_F(VehicleInputTest, SteeringWheelTurnsWithTheFingerAndSpringsBack) {
     // Held further round it stops at its reach.
     for (int deg = 105; deg <= 300; deg += 15) {
         const float r = glm::radians(static_cast<float>(deg));
-        ui().pointerMove(centre + 100.0f * glm::vec2(std::cos(r), std::sin(r)));
+        fingers.move(centre + 100.0f * glm::vec2(std::cos(r), std::sin(r)));
         seconds(1.0f / 60.0f);
     }
     EXPECT_NEAR(wheel.angle(), 180.0f, 0.5f);
-    ui().pointerUp(centre + glm::vec2(0, -100));
+    fingers.up(centre + glm::vec2(0, -100));
     seconds(0.5f);
     EXPECT_EQ(wheel.angle(), 0.0f);
     EXPECT_EQ(applied().steer, 0.0f);

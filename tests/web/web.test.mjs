@@ -2,8 +2,9 @@
 // web.browser).  node tests/web/web.test.mjs BUILD_FOLDER
 //
 // Chromium is the one on PATH (Debian's chromium), or $SHORELINE_CHROMIUM. The page is served on the
-// loopback address. Figures measured on the way (first menu frame, frame cost, download size) are printed
-// as "web: ..." lines; nothing asserts on them.
+// loopback address. Figures measured on the way (first menu frame, frame cost, download size, the level's
+// frame rate at each pixel ratio, the loading bar's longest pause on a throttled network) are printed as
+// "web: ..." lines; nothing asserts on them.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { accessSync, constants, readFileSync, statSync } from 'node:fs';
@@ -44,7 +45,9 @@ before(async () => {
   });
   const sizes = ['shoreline.wasm', 'shoreline.data', 'shoreline.js'].map((f) => {
     const bytes = readFileSync(join(folder, f));
-    return `${f} ${(bytes.length / 1e6).toFixed(2)} MB (${(gzipSync(bytes, { level: 9 }).length / 1e6).toFixed(2)} MB gzip)`;
+    let br = '';
+    try { br = `, ${(statSync(join(folder, f + '.br')).size / 1e6).toFixed(2)} MB brotli as served`; } catch {}
+    return `${f} ${(bytes.length / 1e6).toFixed(2)} MB (${(gzipSync(bytes, { level: 9 }).length / 1e6).toFixed(2)} MB gzip${br})`;
   });
   console.log('web: ' + sizes.join(', '));
 });
@@ -59,6 +62,9 @@ async function openPage(context) {
   const page = await context.newPage();
   const lines = [];
   page.on('console', (m) => lines.push(m.text()));
+  // What the game itself printed as ordinary lines (not warnings or errors, nor the browser's own GL notes).
+  page.ordinary = [];
+  page.on('console', (m) => { if (m.type() === 'log' || m.type() === 'info') page.ordinary.push(m.text()); });
   page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
   page.lines = lines;
   page.waitForLine = async (pattern, from = 0) => {
@@ -74,12 +80,16 @@ async function openPage(context) {
   return page;
 }
 
-function newContext() {
-  return browser.newContext({ viewport: { width: 780, height: 360 }, deviceScaleFactor: 2, hasTouch: true });
+function newContext(options = {}) {
+  return browser.newContext({ viewport: { width: 780, height: 360 }, deviceScaleFactor: 2, hasTouch: true, ...options });
 }
 
-const firstFrame = /main menu first frame after (\d+) ms/;
 const probe = (page, script) => page.evaluate((s) => Module.probe(s), script);
+/** Waits for the main menu's first frame of the page's current document; resolves to its time (ms). */
+const menuUp = async (page, timeout = generous) => {
+  const handle = await page.waitForFunction(() => window.Module && Module.menuFirstFrameMs, null, { timeout });
+  return handle.jsonValue();
+};
 
 test('the game in a page: the menu, a level driven by touch, mouse and keys, coins kept across a reload', async () => {
   const context = await newContext();
@@ -93,10 +103,21 @@ test('the game in a page: the menu, a level driven by touch, mouse and keys, coi
     const start = AudioBufferSourceNode.prototype.start;
     AudioBufferSourceNode.prototype.start = function (...args) { window.sound.started++; return start.apply(this, args); };
   });
+  // Phones that ask before handing the page the device's orientation: asked on the first tap, not before.
+  await context.addInitScript(() => {
+    window.tiltAsked = 0;
+    DeviceOrientationEvent.requestPermission = async () => { window.tiltAsked++; return 'granted'; };
+  });
   const page = await openPage(context);
+  const served = {};
+  page.on('response', (r) => { served[new URL(r.url()).pathname] = r.headers()['content-encoding'] || 'none'; });
   await page.goto(base);
-  const [, ms] = await page.waitForLine(firstFrame);
-  console.log(`web: first menu frame after ${ms} ms`);
+  const ms = await menuUp(page);
+  console.log(`web: first menu frame after ${Math.round(ms)} ms`);
+  // The game's files came compressed, and the console has none of the game's ordinary lines.
+  for (const f of ['/shoreline.js', '/shoreline.wasm', '/shoreline.data'])
+    assert.equal(served[f], 'br', `${f} was served with content-encoding ${served[f]}`);
+  assert.equal(await page.evaluate(() => window.tiltAsked), 0, 'the tilt permission is asked only on a tap');
 
   // The canvas fills the page at the device's pixel density, and the loading overlay has gone.
   const size = await page.evaluate(() => {
@@ -185,10 +206,13 @@ test('the game in a page: the menu, a level driven by touch, mouse and keys, coi
     return at;
   };
 
+  assert.equal(await page.evaluate(() => window.tiltAsked), 1, 'the first tap asked for the tilt');
+
   let start = await atRest();
   const gas = await widget('/DriveControls/Gas'), right = await widget('/DriveControls/Right');
   await cdp.send('Input.dispatchTouchEvent', {
     type: 'touchStart', touchPoints: [{ ...gas, id: 1 }, { ...right, id: 2 }] });
+  const ordinaryBefore = page.ordinary.length;
   const frames = await page.evaluate(
     () => new Promise((done) => {
       let n = 0;
@@ -198,11 +222,46 @@ test('the game in a page: the menu, a level driven by touch, mouse and keys, coi
     }));
   const cost = await page.evaluate(() => Module.frameCostMs());
   let end = await holdUntil(4, start);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   console.log(`web: level: ${(frames / 3).toFixed(1)} frames/s in headless Chromium, ` +
               `${cost.toFixed(2)} ms per frame on the page's thread`);
   assert.ok(travelled(start, end) >= 4, `the car went only ${travelled(start, end)} m with the gas held`);
   assert.ok(turned(start, end) > 10, `the car turned only ${turned(start, end)} degrees while steering`);
+  const rightTurn = Math.sign(((end[3] - start[3] + 540) % 360) - 180);
+  assert.deepEqual(page.ordinary.slice(ordinaryBefore), [], 'the level prints no ordinary console lines');
+  // The steering finger lifts while the gas finger stays: the car drives on, and turns no more than it
+  // does while the wheels straighten.
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ ...gas, id: 1 }] });
+  const lifted = await where();
+  end = await holdUntil(4, lifted);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  assert.ok(travelled(lifted, end) >= 4, `the gas let go with the other finger (${travelled(lifted, end)} m)`);
+  assert.ok(turned(lifted, end) < turned(start, lifted),
+            `the car kept turning (${turned(lifted, end)} degrees) after the steering finger lifted`);
+
+  // Tilt: the control-mode button cycles buttons -> steering wheel -> tilt -> buttons; in tilt mode the
+  // device's orientation steers, straight ahead being how the phone was held when the level started.
+  start = await startLevel();
+  assert.equal(await probe(page, 'expect active /DriveControls/Right true\nexpect active /DriveControls/Wheel false'), '');
+  await tap('/LevelHud/Gameplay/ControlsButton');
+  await until('expect active /DriveControls/Wheel true\nexpect active /DriveControls/Right false');
+  await tap('/LevelHud/Gameplay/ControlsButton');
+  await until('expect active /DriveControls/Wheel false\nexpect active /DriveControls/Right false');
+  const orient = (beta, gamma) => page.evaluate(([b, g]) => window.dispatchEvent(
+    new DeviceOrientationEvent('deviceorientation', { alpha: 0, beta: b, gamma: g, absolute: false })), [beta, gamma]);
+  await orient(40, 5); // the pose the phone is held in: straight ahead
+  const tilted = setInterval(() => orient(40, 30).catch(() => {}), 100);
+  await page.mouse.move(gas.x, gas.y);
+  await page.mouse.down();
+  try {
+    end = await holdUntil(4, start);
+  } finally {
+    clearInterval(tilted);
+    await page.mouse.up();
+  }
+  assert.ok(turned(start, end) > 10, `the car turned only ${turned(start, end)} degrees with the phone tilted`);
+  assert.equal(Math.sign(((end[3] - start[3] + 540) % 360) - 180), rightTurn, 'tilted right, it turns right');
+  await tap('/LevelHud/Gameplay/ControlsButton');
+  await until('expect active /DriveControls/Right true');
 
   start = await startLevel();
   await page.mouse.move(gas.x, gas.y);
@@ -219,9 +278,8 @@ test('the game in a page: the menu, a level driven by touch, mouse and keys, coi
   assert.ok(travelled(start, end) >= 2, `the car went only ${travelled(start, end)} m with the up arrow held`);
 
   // Reload: the balance written before is still there, and the main menu shows it.
-  const from = page.lines.length;
   await page.reload();
-  await page.waitForLine(firstFrame, from);
+  await menuUp(page);
   assert.equal(await probe(page, 'expect store Money 4321'), '');
   await until('expect text Coins "4321"');
   const problems = page.lines.filter((l) => /pageerror|Aborted|exception/i.test(l));
@@ -233,7 +291,7 @@ test('when the browser refuses to store a save the game warns once, plays on, an
   const context = await newContext();
   const page = await openPage(context);
   await page.goto(base);
-  await page.waitForLine(firstFrame);
+  await menuUp(page);
   await page.evaluate(() => {
     window.keptPut = IDBObjectStore.prototype.put;
     IDBObjectStore.prototype.put = () => { throw new DOMException('the disk is full', 'QuotaExceededError'); };
@@ -250,7 +308,7 @@ test('when the browser refuses to store a save the game warns once, plays on, an
   assert.equal(await probe(page, 'store Money 4'), '');
   await page.waitForFunction((n) => Module.savesDone() > n, saved, { timeout: generous });
   await page.reload();
-  await page.waitForLine(firstFrame, page.lines.length);
+  await menuUp(page);
   assert.equal(await probe(page, 'expect store Money 4'), '');
   await context.close();
 });
@@ -260,11 +318,200 @@ test('without browser storage the game warns once and plays on in memory', async
   await context.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
   const page = await openPage(context);
   await page.goto(base);
-  await page.waitForLine(firstFrame);
+  await menuUp(page);
   assert.equal(await probe(page, 'store Money 77\nexpect store Money 77'), '');
   await page.waitForTimeout(500);
   const warnings = page.lines.filter((l) => /no browser storage/.test(l));
   assert.equal(warnings.length, 1, page.lines.join('\n'));
+  assert.match(await page.textContent('#notice'), /no browser storage/, 'the player is told too');
+  await context.close();
+});
+
+test('a browser storage that never opens times out with a message, and the game plays on', async () => {
+  const context = await newContext();
+  await context.addInitScript(() => {
+    IDBFactory.prototype.open = function () { return {}; }; // a request that never answers
+  });
+  const page = await openPage(context);
+  await page.goto(base);
+  await menuUp(page);
+  assert.match(await page.textContent('#notice'), /did not open within 10 s/);
+  assert.equal(await probe(page, 'store Money 5\nexpect store Money 5'), '');
+  await context.close();
+});
+
+test('two tabs: the second takes the game over with everything the first committed, and no commit is lost', async () => {
+  const context = await newContext();
+  const a = await openPage(context);
+  await a.goto(base);
+  await menuUp(a);
+  let saved = await a.evaluate(() => Module.savesDone());
+  assert.equal(await probe(a, 'store Money 111'), '');
+  await a.waitForFunction((n) => Module.savesDone() > n, saved, { timeout: generous });
+
+  const b = await openPage(context);
+  await b.goto(base);
+  await b.waitForSelector('#elsewhere', { state: 'visible', timeout: generous });
+  assert.match(await b.textContent('#elsewhere'), /open in another tab/);
+  assert.equal(await b.evaluate(() => Boolean(window.Module && Module.shorelineApp)), false, 'the game waits');
+  // A commit of the first tab that has not reached the browser's storage when the second asks.
+  assert.equal(await probe(a, 'store TabA 5'), '');
+  await b.click('#continueHere');
+  await menuUp(b);
+  await a.waitForSelector('#elsewhere', { state: 'visible' });
+  assert.match(await a.textContent('#elsewhere'), /now open in another tab/);
+  assert.equal(await probe(b, 'expect store Money 111\nexpect store TabA 5'), '');
+  saved = await b.evaluate(() => Module.savesDone());
+  assert.equal(await probe(b, 'store TabB 7'), '');
+  await b.waitForFunction((n) => Module.savesDone() > n, saved, { timeout: generous });
+  // The first tab's game has stopped: what it still holds in memory never reaches the save.
+  assert.equal(await probe(a, 'store Money 999'), '');
+  await a.evaluate(() => Module.ccall('shorelineFlushSave', null, ['number'], [Module.shorelineApp]));
+  await a.close();
+  await b.close();
+  const c = await openPage(context);
+  await c.goto(base);
+  await menuUp(c);
+  assert.equal(await probe(c, 'expect store Money 111\nexpect store TabA 5\nexpect store TabB 7'), '');
+  await context.close();
+});
+
+test('the page going hidden writes the last commit to the browser storage at once', async () => {
+  const context = await newContext();
+  const page = await openPage(context);
+  await page.goto(base);
+  await menuUp(page);
+  const saved = await page.evaluate(() => Module.savesDone());
+  // Written between two frames; the write starts with the page hiding, before any further frame runs.
+  const writing = await page.evaluate(() => {
+    Module.probe('store Hidden 3');
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    return Module.ccall('shorelineSaving', 'number', ['number'], [Module.shorelineApp]);
+  });
+  assert.equal(writing, 1, 'the write started when the page was hidden');
+  await page.waitForFunction((n) => Module.savesDone() > n, saved, { timeout: generous });
+  await context.close();
+});
+
+/** CSS-pixel size of every touch target named, on the screen now up (those not shown are left out). */
+async function targetSizes(page, paths) {
+  return page.evaluate((list) => {
+    const out = {};
+    for (const p of list) {
+      const r = Module.screenRect(p).split(' ').map(Number);
+      if (r.length === 4 && r.every(Number.isFinite))
+        out[p] = [(r[2] - r[0]) / devicePixelRatio, (r[3] - r[1]) / devicePixelRatio];
+    }
+    return out;
+  }, paths);
+}
+
+test('at pixel ratios 1, 2 and 3: touch target sizes, the safe area, the level frame rate', async () => {
+  const menuTargets = ['Buy', 'Drive', 'Prev', 'Next'].map((b) => '/Canvas/MainScreen/' + b).concat(
+    ['SoundOn', 'SoundOff', 'UnlockAll', 'Store', 'Twitter', 'Facebook', 'Rate'].map((b) => '/Canvas/Common/' + b));
+  const screenTargets = ['/Canvas/LevelSelection/Prev', '/Canvas/LevelSelection/Next', '/Canvas/LevelSelection/Back',
+                         '/Canvas/Store/Video', '/Canvas/Store/Back'];
+  const levelTargets = ['/DriveControls/Gas', '/DriveControls/Brake', '/DriveControls/Left', '/DriveControls/Right',
+                        '/LevelHud/Gameplay/PauseButton', '/LevelHud/Gameplay/ControlsButton'];
+  for (const dpr of [1, 2, 3]) {
+    const context = await newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: dpr });
+    const page = await openPage(context);
+    await page.goto(base);
+    await menuUp(page);
+    const sizes = await targetSizes(page, menuTargets);
+    assert.equal(await probe(page, 'activate /Canvas/MainScreen false\nactivate /Canvas/LevelSelection true\nframe 2'), '');
+    Object.assign(sizes, await targetSizes(page, screenTargets.slice(0, 3)));
+    assert.equal(await probe(page, 'activate /Canvas/LevelSelection false\nactivate /Canvas/Store true\nframe 2'), '');
+    Object.assign(sizes, await targetSizes(page, screenTargets.slice(3)));
+    assert.equal(await probe(page, 'load 1\nexpect scene 1'), '');
+    await page.waitForTimeout(3000); // the level settles (its first frames compile shaders)
+    Object.assign(sizes, await targetSizes(page, levelTargets));
+    const frames = await page.evaluate(() => new Promise((done) => {
+      let n = 0;
+      const t0 = performance.now();
+      const tick = () => (performance.now() - t0 < 3000 ? (++n, requestAnimationFrame(tick)) : done(n));
+      requestAnimationFrame(tick);
+    }));
+    const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    // A notch on the left (Chromium's safe-area emulation): the HUD's left-edge button moves in by its width.
+    const left = async () => Number((await page.evaluate(() => Module.screenRect('/LevelHud/Gameplay/ControlsButton'))).split(' ')[0]);
+    const before = await left();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 40, leftMax: 40 } });
+    await page.waitForFunction(([was, px]) => Number(Module.screenRect('/LevelHud/Gameplay/ControlsButton').split(' ')[0]) >= was + px - 1,
+                               [before, 40 * dpr], { timeout: generous });
+    assert.ok(Math.abs((await left()) - before - 40 * dpr) <= 1, `moved ${(await left()) - before} px at DPR ${dpr}`);
+    console.log(`web: DPR ${dpr}: canvas ${canvas.join('x')}, level 1 at ${(frames / 3).toFixed(1)} frames/s`);
+    console.log(`web: DPR ${dpr}: touch targets (CSS px) ` +
+                Object.entries(sizes).map(([p, [w, h]]) => `${p.split('/').slice(-2).join('/')} ${w.toFixed(0)}x${h.toFixed(0)}`).join(', '));
+    for (const [path, [w, h]] of Object.entries(sizes))
+      assert.ok(Math.min(w, h) >= 44, `${path} is ${w.toFixed(1)} x ${h.toFixed(1)} CSS px at DPR ${dpr}`);
+    await context.close();
+  }
+});
+
+test('slow network: the bar moves as bytes arrive; then installable, and a reload offline starts the game', async () => {
+  const context = await newContext();
+  const page = await openPage(context);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  // Chromium's "Fast 3G": 562.5 ms latency, 1.44 Mbit/s down.
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 562.5, downloadThroughput: (1.6e6 * 0.9) / 8, uploadThroughput: (750e3 * 0.9) / 8 });
+  const samples = [];
+  const t0 = Date.now();
+  const sampling = (async () => {
+    for (;;) {
+      const [bar, up] = await page.evaluate(() => [window.Module ? Module.loadingBar() : 0,
+                                                   Boolean(window.Module && Module.menuFirstFrameMs)])
+        .catch(() => [0, false]);
+      samples.push([Date.now() - t0, bar]);
+      if (up || Date.now() - t0 > 3 * generous) return;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  })();
+  await page.goto(base);
+  const ms = await menuUp(page, 3 * generous);
+  await sampling;
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  // The bar never goes back, and the downloads alone moved it many times; the longest pause is printed.
+  let longest = 0, last = samples[0], moves = 0;
+  for (const s of samples) {
+    assert.ok(s[1] >= last[1], `the bar went back from ${last[1]} to ${s[1]}`);
+    if (s[1] > last[1]) {
+      longest = Math.max(longest, s[0] - last[0]);
+      last = s;
+      if (s[1] < 0.9) ++moves;
+    }
+  }
+  longest = Math.max(longest, samples[samples.length - 1][0] - last[0]);
+  assert.ok(moves >= 10, `the bar moved only ${moves} times while downloading`);
+  console.log(`web: fast 3G: first menu frame after ${Math.round(ms)} ms; the bar stood still ${longest} ms at most`);
+
+  // Installable: a manifest with its icons and a service worker; Chromium lists no installability errors.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null ||
+                                   navigator.serviceWorker.ready.then(() => true), null, { timeout: generous });
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  // (A test browser's contexts are private windows, which never install: that one reason is the browser's.)
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
+  const manifest = await (await page.request.get(base + 'manifest.webmanifest')).json();
+  assert.equal(manifest.display, 'fullscreen');
+  assert.equal(manifest.orientation, 'landscape');
+  assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
+  // The versioned files are kept once the worker has installed; offline, a reload starts the game.
+  await page.waitForFunction(async () => {
+    const files = await (await fetch('shoreline-files.json')).json();
+    const names = Object.keys(files.files).map((f) => f + '?v=' + files.version);
+    for (const n of names) if (!(await caches.match(n))) return false;
+    return true;
+  }, null, { timeout: generous, polling: 250 });
+  await context.setOffline(true);
+  await page.reload();
+  await menuUp(page);
+  assert.equal(await probe(page, 'expect scene MainMenu'), '');
+  await context.setOffline(false);
   await context.close();
 });
 
@@ -289,13 +536,13 @@ test('a browser without WebGL2 gets a plain message, not a blank canvas', async 
 test('a failed download of the data shows a message and a retry that works', async () => {
   const context = await newContext();
   const page = await openPage(context);
-  await page.route('**/shoreline.data', (route) => route.abort('connectionreset'));
+  await page.route('**/shoreline.data?*', (route) => route.abort('connectionreset'));
   await page.goto(base);
   await page.waitForSelector('#retry', { state: 'visible' });
   assert.match(await page.textContent('#failed'), /could not be downloaded/);
-  await page.unroute('**/shoreline.data');
+  await page.unroute('**/shoreline.data?*');
   await page.click('#retry');
-  await page.waitForLine(firstFrame);
+  await menuUp(page);
   await page.waitForSelector('#failed', { state: 'hidden' });
   await context.close();
 });

@@ -34,7 +34,9 @@ TEST_F(SdlEventsTest, WindowEventsBecomeKeysPointerAndTouches) {
     engine.service<Device>().setScreenSize(800, 600);
     EXPECT_TRUE(feed(keyEvent(SDL_KEYDOWN, SDLK_AC_BACK)));
     EXPECT_TRUE(feed(keyEvent(SDL_KEYDOWN, SDLK_F10)));
-    EXPECT_FALSE(feed(keyEvent(SDL_KEYDOWN, SDLK_LSHIFT)));
+    EXPECT_TRUE(feed(keyEvent(SDL_KEYDOWN, SDLK_TAB))); // Tab and Shift move the menus' focus
+    EXPECT_TRUE(feed(keyEvent(SDL_KEYDOWN, SDLK_RSHIFT)));
+    EXPECT_FALSE(feed(keyEvent(SDL_KEYDOWN, SDLK_CAPSLOCK)));
 
     SDL_Event fromTouch{};
     fromTouch.type = SDL_MOUSEBUTTONDOWN;
@@ -51,6 +53,8 @@ TEST_F(SdlEventsTest, WindowEventsBecomeKeysPointerAndTouches) {
     frames(1);
     EXPECT_TRUE(input.keyHeld(Key::Escape));
     EXPECT_TRUE(input.keyHeld(Key::F10));
+    EXPECT_TRUE(input.keyHeld(Key::Tab));
+    EXPECT_TRUE(input.keyHeld(Key::Shift));
     ASSERT_EQ(input.touches().size(), 1u);
     EXPECT_EQ(input.touches()[0].position, glm::vec2(200, 450)) << "origin at the lower-left";
     EXPECT_TRUE(input.pointerPressed()) << "the first finger drives the pointer";

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/InputGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/window/WindowPresenter.h"
 #include "tests/support/TestEngine.h"
@@ -86,4 +87,61 @@ TEST_F(WindowTest, ClosingTheWindowIsAskedForOnce) {
     windowEvent(SDL_WINDOWEVENT_CLOSE);
     frames(1);
     EXPECT_TRUE(screen->closeRequested());
+}
+
+TEST_F(WindowTest, F11AndAltEnterSwitchTheFullScreenAndStayTheWindows) {
+    Window& window = *screen->window();
+    ASSERT_FALSE(window.fullscreen());
+    const auto key = [](Uint32 type, SDL_Keycode sym, Uint16 mod) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    };
+    struct Case {
+        SDL_Keycode sym;
+        Uint16 mod;
+        bool fullscreenAfter;
+    };
+    const Case cases[] = {
+        {SDLK_F11, KMOD_NONE, true},       {SDLK_F11, KMOD_NONE, false},
+        {SDLK_RETURN, KMOD_LALT, true},    {SDLK_RETURN, KMOD_NONE, true}, // a plain Enter is the game's
+        {SDLK_KP_ENTER, KMOD_RALT, false},
+    };
+    Input& input = engine.service<Input>();
+    for (const Case& c : cases) {
+        key(SDL_KEYDOWN, c.sym, c.mod);
+        frames(2); // the window takes its events after drawing; the game sees them in the next frame
+        EXPECT_EQ(window.fullscreen(), c.fullscreenAfter) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+        EXPECT_FALSE(input.keyHeld(Key::F11));
+        EXPECT_EQ(input.keyHeld(Key::Return), c.sym == SDLK_RETURN && c.mod == KMOD_NONE);
+        key(SDL_KEYUP, c.sym, c.mod);
+        frames(2);
+    }
+}
+
+TEST_F(WindowTest, OnADesktopAControllersStartOpensThePausePanelAndClosesItAgain) {
+    engine.service<Device>().setDesktop(true);
+    const auto start = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+        e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    };
+    SceneObject* pause = engine.findObject("/LevelHud/Pause");
+    ASSERT_NE(pause, nullptr);
+    start(SDL_CONTROLLERBUTTONDOWN);
+    frames(2);
+    start(SDL_CONTROLLERBUTTONUP);
+    frames(20); // the panel's show animation, on unscaled time
+    EXPECT_FLOAT_EQ(engine.clock.timeScale(), GamePlayControl::frozenTimeScale);
+    EXPECT_TRUE(pause->get<InputGroup>()->interactable) << "the pause panel is up and takes input";
+    start(SDL_CONTROLLERBUTTONDOWN);
+    frames(2);
+    start(SDL_CONTROLLERBUTTONUP);
+    frames(2);
+    EXPECT_FLOAT_EQ(engine.clock.timeScale(), 1.0f) << "Start again goes back to the game";
 }

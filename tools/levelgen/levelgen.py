@@ -4,6 +4,16 @@
     tools/levelgen/levelgen.py            writes everything into the repository's content/ folder (and the
                                           level table of docs/levels.md)
     tools/levelgen/levelgen.py --check    writes nothing; exit 1 when a committed file differs
+    tools/levelgen/levelgen.py --times [SHORELINE]
+                                          first plays every level with the playtest's autopilot (the
+                                          shoreline executable, build/release/shoreline unless given),
+                                          keeps each level's time in playtest_times.json, then writes
+                                          everything with the star times made from them
+
+Each level's star times come from the time the playtest's steady autopilot drive takes (TIMES, kept in
+playtest_times.json beside this file): run --times again whenever the vehicles' handling or a course
+changes, and commit what it writes; `shoreline check` fails while the autopilot would not earn the third
+star of a level.
 
 One table (LEVELS) holds each level's values and its mission; one map (PLACES) holds where things stand
 on the beach island. The generator refuses a level whose straight drive from one goal to the next runs
@@ -22,6 +32,7 @@ import sys
 import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+TIMES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "playtest_times.json")
 CONTENT = os.path.join(ROOT, "content")
 OUT = {}  # relative path -> bytes
 
@@ -329,12 +340,20 @@ def world_prefab():
 # The 14 vehicle models, in the front end's order. Road vehicles: body and cabin sizes, wheel placement and
 # the tuning of their kind. Water craft: the jet ski and boat values.
 
+# Handling (bench/handling_bench measures it): `brake`, `engineBrake` are decelerations in m/s^2 (forces
+# per kilogram), `rolling` the rolling resistance on sand (a fraction of the weight), `grip` the tyres'
+# friction slip.
 ROAD_TUNING = {
-    "car": dict(mass=1200, engineForce=4000, topSpeed=90, maxSteerAngle=35, wheelRadius=0.36, travel=30, drive="rear"),
-    "sport": dict(mass=1100, engineForce=5200, topSpeed=120, maxSteerAngle=33, wheelRadius=0.34, travel=25, drive="rear"),
-    "van": dict(mass=1900, engineForce=4800, topSpeed=70, maxSteerAngle=32, wheelRadius=0.4, travel=30, drive="rear"),
-    "jeep": dict(mass=1600, engineForce=6500, topSpeed=85, maxSteerAngle=36, wheelRadius=0.46, travel=45, drive="all"),
-    "truck": dict(mass=4200, engineForce=11000, topSpeed=65, maxSteerAngle=34, wheelRadius=0.5, travel=35, drive="rear"),
+    "car": dict(mass=1200, engineForce=5200, topSpeed=90, maxSteerAngle=35, wheelRadius=0.36, travel=30, drive="rear",
+                brake=5.5, engineBrake=2.2, rolling=0.05, grip=1.8),
+    "sport": dict(mass=1100, engineForce=6800, topSpeed=120, maxSteerAngle=33, wheelRadius=0.34, travel=25, drive="rear",
+                  brake=6.5, engineBrake=1.8, rolling=0.04, grip=2.0),
+    "van": dict(mass=1900, engineForce=6400, topSpeed=70, maxSteerAngle=32, wheelRadius=0.4, travel=30, drive="rear",
+                brake=4.5, engineBrake=2.4, rolling=0.05, grip=1.7),
+    "jeep": dict(mass=1600, engineForce=8000, topSpeed=85, maxSteerAngle=36, wheelRadius=0.46, travel=45, drive="all",
+                 brake=6.0, engineBrake=2.6, rolling=0.03, grip=2.6),
+    "truck": dict(mass=4200, engineForce=13000, topSpeed=65, maxSteerAngle=34, wheelRadius=0.5, travel=35, drive="rear",
+                  brake=4.0, engineBrake=2.6, rolling=0.05, grip=1.7),
 }
 
 # page, model file (content/meshes/vehicles/), kind, body collider [w, h, l], cabin collider [w, h, l, z offset]
@@ -405,19 +424,21 @@ def road_vehicle(page, model, kind, body, cabin):
             comp("AudioSource", enabled=False, fields={"clip": "splash", "loop": True, "volume": 0.3})])]))
     VEHICLE_LENGTH[page] = l
     tuning = {"engineForce": t["engineForce"], "reverseForce": t["engineForce"] * 0.6,
-              "brakeForce": t["mass"] * 5, "handbrakeForce": t["mass"] * 7, "rollingBrakeForce": t["mass"] / 4,
+              "brakeForce": t["mass"] * t["brake"], "handbrakeForce": t["mass"] * 7, "rollingBrakeForce": t["mass"] / 4,
+              "engineBrakeForce": t["mass"] * t["engineBrake"], "rollingResistance": t["rolling"], "restHoldSpeed": 2,
               "topSpeed": t["topSpeed"], "reverseTopSpeed": 20, "maxSteerAngle": t["maxSteerAngle"],
               "highSpeedSteerAngle": 8, "steerSpeed": 3, "wheelRadius": r, "suspensionRestLength": 0.35,
               "suspensionStiffness": 30 if kind != "jeep" else 24, "suspensionCompression": 4.4,
               "suspensionDamping": 2.3, "maxSuspensionTravelCm": t["travel"], "maxSuspensionForce": t["mass"] * 50,
-              "frictionSlip": 1.8 if kind != "jeep" else 2.2, "rollInfluence": 0.1}
+              "frictionSlip": t["grip"], "rollInfluence": 0.1}
     return obj(name, tag="Player", comps=[
         comp("RigidBody", mass=t["mass"], drag=0.05, angularDrag=0.5, centerOfMass=[0, body_y - 0.1, 0.1]),
         comp("AudioSource", clip="enginehum", loop=True, playOnAwake=True, volume=0.6),
         comp("VehicleController", engineSound=".", idlePitch=0.6, topPitch=1.6, tuning=tuning, wheels=wheels),
         comp("VehicleKeyInput"),
         comp("FireworkScript", sound=["celebration"]),
-        comp("TriggerGameOver")], children=parts + wheel_objs)
+        comp("TriggerGameOver"),
+        comp("SinkInSea")], children=parts + wheel_objs)
 
 
 WATER_VALUES = {
@@ -453,6 +474,7 @@ def water_vehicle(page, model, kind):
         comp("AudioSource", clip="enginehum", loop=True, playOnAwake=True, volume=0.7, pitch=0.5 if is_boat else 1),
         comp("JetSki", minY=min_y, maxSpeed=speed, maxSpeedAngle=angle, jumpForce=jump, sizeFactor=size_factor,
              jumpSound="jump", hitSound="splash" if is_boat else "landing", effectAudio="./Effects", isBoat=is_boat),
+        comp("VehicleKeyInput"),
         comp("FireworkScript", sound=["celebration"]),
         comp("TriggerGameOverBoat")], children=parts)
 
@@ -626,6 +648,50 @@ def route_length(i, spec):
     return total
 
 
+def load_times():
+    """The autopilot's time of each level, in game seconds, as the last --times run measured it."""
+    if not os.path.exists(TIMES_FILE):
+        return {}
+    return {int(k): float(v) for k, v in json.load(open(TIMES_FILE)).items()}
+
+
+TIMES = load_times()
+
+
+def star_times(i):
+    """(two-star, three-star) times of level i in whole seconds: the third star for a drive as steady as
+    the autopilot's with a little room, the second for one half as long again; (0, 0) before any
+    --times run, which `shoreline check` refuses."""
+    t = TIMES.get(i)
+    if t is None:
+        return 0, 0
+    three = int(math.ceil(t * 1.15 + 2.0))
+    two = int(math.ceil(t * 1.6 + 5.0))
+    return two, three
+
+
+def measure_times(shoreline):
+    """Plays every level with the playtest and keeps each one's time; False when one is not cleared."""
+    import re
+    import subprocess
+    run = subprocess.run([shoreline, "playtest"], capture_output=True, text=True)
+    times = {}
+    for line in run.stdout.splitlines():
+        m = re.match(r"^Level(\d+)\s+cleared\s+([\d.]+) s", line)
+        if m:
+            times[int(m.group(1))] = float(m.group(2))
+    missing = [i for i in range(1, 43) if i not in times]
+    if run.returncode != 0 or missing:
+        print(run.stdout + run.stderr, file=sys.stderr)
+        print("levelgen: the playtest did not clear levels %s; the times stay as they were" % missing, file=sys.stderr)
+        return False
+    with open(TIMES_FILE, "w") as f:
+        f.write(json.dumps({str(i): times[i] for i in range(1, 43)}, indent=1) + "\n")
+    TIMES.clear()
+    TIMES.update(times)
+    return True
+
+
 def level_time(i, spec):
     """Room for a careful driver: about twice the time of a steady drive, whole ten seconds."""
     water = is_water(i)
@@ -642,33 +708,71 @@ def checkpoint_marker(size, material="RedMarker"):
 
 
 def icon(name, x):
-    return obj(name, comps=[comp("RectTransform", anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[x, -40],
+    return obj(name, comps=[comp("RectTransform", anchorMin=[0.5, 1], anchorMax=[0.5, 1], anchoredPosition=[x, -104],
                                  sizeDelta=[28, 28]),
-                            comp("Image", color=[1, 0, 0, 1])])
+                            comp("Image", sprite="CheckpointIcon", color=[1, 0, 0, 1], raycastTarget=False)])
 
 
 def mission_hud(icons, i):
-    return obj("MissionHud", comps=[comp("Canvas", sortingOrder=3, referenceResolution=[1280, 720],
-                                         matchWidthOrHeight=0.5)], children=[
-        obj("Icons", children=[icon("Icon%d" % k, (k - (icons - 1) / 2) * 36) for k in range(icons)]),
+    """The level's mission HUD (content/prefabs/hud/MissionHud.json) with its row of checkpoint icons."""
+    return {"prefab": "prefabs/hud/MissionHud.json", "children": [
+        obj("Icons", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])],
+            children=[icon("Icon%d" % k, (k - (icons - 1) / 2) * 36) for k in range(icons)])]}
+
+
+def mission_hud_prefab():
+    """The parts of the mission HUD every level shares: the zone filler, the black-out and the minimap."""
+    emit("prefabs/hud/MissionHud.json", {"objects": [obj("MissionHud", comps=[
+        comp("Canvas", sortingOrder=3, referenceResolution=[1280, 720], matchWidthOrHeight=0.5)], children=[
         obj("Parking", comps=[comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5],
                                    anchoredPosition=[0, -120], sizeDelta=[160, 24]),
-                              comp("Image", type=1, fillAmount=0, color=[0.2, 1, 0.2, 0.9])]),
+                              comp("Image", type=1, fillAmount=0, color=[0.2, 1, 0.2, 0.9], raycastTarget=False)]),
         obj("Black", comps=[comp("RectTransform"), comp("Image", color=[0, 0, 0, 0], raycastTarget=False),
                             comp("Animator", controller=BLACK_CONTROLLER)]),
-        obj("Window", comps=[comp("RectTransform", anchorMin=[1, 1], anchorMax=[1, 1], anchoredPosition=[-120, -120],
-                                  sizeDelta=[200, 200]), comp("Mask")], children=[
-            obj("Map", comps=[comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], sizeDelta=[500, 500]),
-                              comp("Image"),
+        # The way to the current goal: a beacon on it and a pointer at the edge of the view (GoalGuide).
+        obj("Guide", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+                            comp("GoalGuide", miniMap="../Minimap/Window/Map", pointer="./GoalPointer",
+                                 arrow="./GoalPointer/Arrow", distance="./GoalPointer/Distance",
+                                 beaconTemplate={"prefab": "prefabs/hud/GoalBeacon.json"})], children=[
+            obj("GoalPointer", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[0, 0], sizeDelta=[120, 110])],
+                children=[
+                    obj("Arrow", comps=[comp("RectTransform", sizeDelta=[56, 56]),
+                                        comp("Image", sprite="EdgePointer", color=[1, 0.6, 0.1, 1], raycastTarget=False)]),
+                    obj("Distance", comps=[comp("RectTransform", anchoredPosition=[0, -52], sizeDelta=[110, 40]),
+                                           comp("Image", sprite="ButtonFace", color=[0, 0, 0, 0.6], raycastTarget=False),
+                                           comp("Text", text="", fontSize=24, alignment=4, color=[1, 1, 1, 1],
+                                                raycastTarget=False)])])]),
+        # The minimap: a window under the pause button showing the map made by tools/mapgen round the player.
+        # MiniMapRadar keeps the player at (va - vs / 2) of the window's own space: with the window's centre
+        # as its pivot, half its size up and right of its corner, that is the window's centre.
+        obj("Minimap", comps=[comp("RectTransform", anchorMin=[1, 1], anchorMax=[1, 1], anchoredPosition=[-120, -232],
+                                   sizeDelta=[200, 200])], children=[
+          obj("Window", comps=[comp("RectTransform", anchorMin=[0, 0], anchorMax=[0, 0], anchoredPosition=[100, 100],
+                                    sizeDelta=[200, 200]),
+                               comp("Image", color=[0.05, 0.2, 0.3, 1], raycastTarget=False), comp("Mask")], children=[
+            obj("Map", comps=[comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5],
+                                   sizeDelta=[MAP_UNITS, MAP_UNITS]),
+                              comp("Image", sprite="MiniMap", raycastTarget=False),
                               comp("MiniMapRadar", playerIcon="./PlayerIcon", dummyIcon="./Probe", viewArea="..",
-                                   maskRect="..", terrainScale=[440, 720], cirularView=True,
+                                   maskRect="..", terrainScale=[MAP_METRES, MAP_METRES], cirularView=False,
+                                   invertX_Axis=False, invertY_Axis=False,
                                    targets=[{"transform": None, "icon": "../TargetIcon"}])], children=[
-                obj("PlayerIcon", comps=[comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5],
-                                              sizeDelta=[16, 16]), comp("Image", color=[0, 0.6, 1, 1])]),
-                obj("Probe", comps=[comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5],
-                                         sizeDelta=[16, 16]), comp("Image")])]),
+                # World (0, 0) lies at the icons' anchor, a quarter up the map (see tools/mapgen).
+                obj("PlayerIcon", comps=[comp("RectTransform", anchorMin=[0.5, MAP_ORIGIN], anchorMax=[0.5, MAP_ORIGIN],
+                                              sizeDelta=[30, 30]),
+                                         comp("Image", sprite="PlayerArrow", color=[0.2, 0.75, 1, 1], raycastTarget=False)]),
+                obj("Probe", comps=[comp("RectTransform", anchorMin=[0.5, MAP_ORIGIN], anchorMax=[0.5, MAP_ORIGIN],
+                                         sizeDelta=[16, 16]), comp("Image", color=[1, 1, 1, 0], raycastTarget=False)])]),
             obj("TargetIcon", comps=[comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5],
-                                          sizeDelta=[16, 16]), comp("Image", color=[1, 0.8, 0, 1])])])])
+                                          sizeDelta=[30, 30]),
+                                     comp("Image", sprite="TargetMarker", color=[1, 0.85, 0.1, 1], raycastTarget=False)])])])])]})
+
+
+# The minimap: the map image covers MAP_METRES square of the world, drawn MAP_UNITS wide; world (0, 0) lies
+# at MAP_ORIGIN of its height (the island reaches further north, over the sea, than south).
+MAP_METRES = 800
+MAP_UNITS = 1000
+MAP_ORIGIN = 0.25
 
 
 BLACK_CONTROLLER = {"parameters": [{"name": "Start", "type": "bool"}, {"name": "BlackStop", "type": "bool"}],
@@ -781,7 +885,7 @@ def level_scene(i, spec):
         level_children.append(valet_opening(sx, sz))
     level_children.append(obj("Player", active=False if opening else None, comps=[comp("PlayerControl", playerCar=[{"prefab": "prefabs/vehicles/models/%s.json" % model}],
                                                    playerPosition="/Level/Start", camera_Vehicle="/Camera",
-                                                   miniMap="/MissionHud/Window/Map")],
+                                                   miniMap="/MissionHud/Minimap/Window/Map")],
                               children=destinations))
     level_children += extra
     for n, (kind, x, z, heading) in enumerate(spec.get("props", [])):
@@ -806,14 +910,18 @@ def level_scene(i, spec):
         {"prefab": "prefabs/hud/LevelHud.json", "overrides": {".": {"components": {"GamePlayControl": {
             "level_int": level_int(i), "LevelPrice": level_price(i), "timedLevel": timed,
             "levelTime": spec.get("time", level_time(i, spec)) if timed else 0,
-            "animatedMission": bool(opening)}}}}},
+            "animatedMission": bool(opening)},
+            "LevelRecord": {"twoStarTime": star_times(i)[0], "threeStarTime": star_times(i)[1]}}}}},
         mission_hud(icons, i),
+        # The ghost of the player's best run of this level: see-through, renderers only.
+        obj("Ghost", comps=[comp("GhostRun", record="/LevelHud", setup="/Level/Player",
+                                 material={"colour": [0.6, 0.9, 1.0, 0.25], "renderQueue": 3000})]),
         obj("Manager", comps=[comp("GameManager"), comp("takeScreenShot")]),
         # The developer's test controls: a test clear of the level without driving it.
         obj("TestControls", comps=[comp("testmanager", Next_btn="/TestClear/NextBtn", Garage_btn="/TestClear/GarageBtn",
                                         Gameplay_menu="/LevelHud/Gameplay", Level_Clear_menu="/TestClear",
                                         level_int=level_int(i), LevelPrice=level_price(i))]),
-        obj("TestClear", active=False, children=[obj("NextBtn", active=False), obj("GarageBtn", active=False)]),
+        {"prefab": "prefabs/hud/TestClear.json", "active": False},
     ]
     return {"objects": [o for o in objects if o is not None]}
 
@@ -886,8 +994,8 @@ KIND_WORDS = {"chain": "checkpoint chain, then the final destination", "deliver"
 
 def level_table():
     """The table of levels for docs/levels.md, between its two markers."""
-    lines = ["| scene | page | vehicle | mission | goals | timed | levelTime | LevelPrice | opening, dressing |",
-             "|---|---|---|---|---|---|---|---|---|"]
+    lines = ["| scene | page | vehicle | mission | goals | timed | levelTime | LevelPrice | autopilot | stars 2, 3 | opening, dressing |",
+             "|---|---|---|---|---|---|---|---|---|---|---|"]
     for i in range(1, 43):
         spec = LEVELS[i]
         goals = []
@@ -898,10 +1006,12 @@ def level_table():
         extras = [w for w, on in (("valet opening", spec.get("opening")), ("rain", spec.get("rain")),
                                   ("fire and smoke", spec.get("fire"))) if on]
         extras += [k for k, _, _, _ in spec.get("props", [])]
-        lines.append("| %d | %d | %s | %s | %s | %s | %s | %d | %s |" % (
+        two, three = star_times(i)
+        lines.append("| %d | %d | %s | %s | %s | %s | %s | %d | %s | %s | %s |" % (
             i, page_of(i), MODELS[page_of(i)][1], KIND_WORDS[spec["kind"]], ", ".join(goals),
             "yes" if timed else "no", ("%d s" % spec.get("time", level_time(i, spec))) if timed else "",
-            level_price(i), ", ".join(extras)))
+            level_price(i), ("%.1f s" % TIMES[i]) if i in TIMES else "", "%d s, %d s" % (two, three),
+            ", ".join(extras)))
     return "\n".join(lines) + "\n"
 
 
@@ -919,8 +1029,16 @@ def docs_with_table():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
+    args = sys.argv[1:]
+    check = "--check" in args
+    if "--times" in args:
+        at = args.index("--times")
+        shoreline = args[at + 1] if at + 1 < len(args) and not args[at + 1].startswith("--") else \
+            os.path.join(ROOT, "build", "release", "shoreline")
+        if check or not measure_times(shoreline):
+            return 1
     world_prefab()
+    mission_hud_prefab()
     vehicle_prefabs()
     problems = []
     for i in range(1, 43):
