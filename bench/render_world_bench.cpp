@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "bench/AllocCounter.h"
+#include "bench/BenchMain.h"
 #include "game/register.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderWorld.h"
@@ -67,6 +68,7 @@ static void BM_PacketBuild(benchmark::State& state) {
         ++builds;
         state.SetIterationTime(end - start);
     }
+    expectWork(state, !world.packet().items.empty() && builds > 0, "the packet held nothing to draw");
     state.counters["level"] = level;
     state.counters["renderers"] = static_cast<double>(world.rendererCount());
     state.counters["effects"] = static_cast<double>(world.particleEffectCount());
@@ -75,6 +77,10 @@ static void BM_PacketBuild(benchmark::State& state) {
     state.counters["allocs_per_build"] =
         builds ? static_cast<double>(allocations) / static_cast<double>(builds) : 0.0;
 }
-BENCHMARK(BM_PacketBuild)->Unit(benchmark::kMicrosecond)->UseManualTime();
+static void registerBenchmarks(const BenchRun& run) {
+    run.add("BM_PacketBuild", BM_PacketBuild)->Unit(benchmark::kMicrosecond)->UseManualTime();
+}
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchMain(argc, argv, registerBenchmarks);
+}

@@ -272,8 +272,8 @@ TEST_F(DrawingTest, APixelBudgetCapsTheThreeDViewButTheFrameStillFillsTheScreen)
         {1688L * 780, RenderQuality::High, {844, 390}, {844, 390}},    // within it: untouched
         {1688L * 780, RenderQuality::High, {1688, 780}, {1688, 780}},  // exactly on it
         {1688L * 780, RenderQuality::High, {2532, 1170}, {1688, 780}}, // DPR 3 down to the DPR-2 size
-        {1688L * 780, RenderQuality::Low, {2532, 1170}, {1012, 468}},  // low quality lower still
-        {1688L * 780, RenderQuality::Low, {844, 390}, {506, 234}},     // low quality alone
+        {1688L * 780, RenderQuality::Low, {2532, 1170}, {844, 390}},   // low quality: half of that
+        {1688L * 780, RenderQuality::Low, {844, 390}, {422, 195}},     // low quality alone
         {1, RenderQuality::High, {1280, 720}, {1, 1}},                 // never below one pixel
     };
     for (const Case& c : cases) {
