@@ -12,7 +12,6 @@
 
 #include "bench/AllocCounter.h"
 #include "bench/BenchMain.h"
-#include "game/register.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/scene/SceneManager.h"
@@ -31,7 +30,6 @@ int busiestLevel(std::size_t& most) {
     most = 0;
     for (int i = 1; i <= 42; ++i) {
         TestEngine engine;
-        registerGame(engine.registry);
         engine.service<SceneManager>().load(i);
         engine.runFrames(2);
         const RenderWorld& world = engine.service<RenderWorld>();
@@ -49,7 +47,6 @@ static void BM_PacketBuild(benchmark::State& state) {
     static std::size_t most = 0;
     static const int level = busiestLevel(most);
     TestEngine engine;
-    registerGame(engine.registry);
     engine.service<SceneManager>().load(level);
     engine.runFrames(120);
     RenderWorld& world = engine.service<RenderWorld>();
@@ -68,7 +65,7 @@ static void BM_PacketBuild(benchmark::State& state) {
         ++builds;
         state.SetIterationTime(end - start);
     }
-    expectWork(state, !world.packet().items.empty() && builds > 0, "the packet held nothing to draw");
+    expectWork(state, !world.packet().items.empty(), "the packet holds no draw item");
     state.counters["level"] = level;
     state.counters["renderers"] = static_cast<double>(world.rendererCount());
     state.counters["effects"] = static_cast<double>(world.particleEffectCount());

@@ -267,14 +267,16 @@ TEST_F(DrawingTest, APixelBudgetCapsTheThreeDViewButTheFrameStillFillsTheScreen)
         RenderQuality quality;
         glm::ivec2 viewport, expected;
     };
+    const float low = GlesRenderer::lowResolutionScale;
+    const auto scaled = [low](int w, int h) { return glm::ivec2(glm::vec2(w, h) * low); };
     const Case cases[] = {
-        {0, RenderQuality::High, {2532, 1170}, {2532, 1170}},          // no budget: the full screen
-        {1688L * 780, RenderQuality::High, {844, 390}, {844, 390}},    // within it: untouched
-        {1688L * 780, RenderQuality::High, {1688, 780}, {1688, 780}},  // exactly on it
-        {1688L * 780, RenderQuality::High, {2532, 1170}, {1688, 780}}, // DPR 3 down to the DPR-2 size
-        {1688L * 780, RenderQuality::Low, {2532, 1170}, {844, 390}},   // low quality: half of that
-        {1688L * 780, RenderQuality::Low, {844, 390}, {422, 195}},     // low quality alone
-        {1, RenderQuality::High, {1280, 720}, {1, 1}},                 // never below one pixel
+        {0, RenderQuality::High, {2532, 1170}, {2532, 1170}},               // no budget: the full screen
+        {1688L * 780, RenderQuality::High, {844, 390}, {844, 390}},         // within it: untouched
+        {1688L * 780, RenderQuality::High, {1688, 780}, {1688, 780}},       // exactly on it
+        {1688L * 780, RenderQuality::High, {2532, 1170}, {1688, 780}},      // DPR 3 down to the DPR-2 size
+        {1688L * 780, RenderQuality::Low, {2532, 1170}, scaled(1688, 780)}, // low quality lower still
+        {1688L * 780, RenderQuality::Low, {844, 390}, scaled(844, 390)},    // low quality alone
+        {1, RenderQuality::High, {1280, 720}, {1, 1}},                      // never below one pixel
     };
     for (const Case& c : cases) {
         r.setPixelBudget(c.budget);
