@@ -501,6 +501,7 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
         }
         if (!o.script.empty())
             play.script = [&o](Engine& engine, std::ostream& out, std::ostream& err) {
+                engine.log.setConsole(false); // the runner says the warnings itself
                 ScenarioRunner runner(engine);
                 registerGameCommands(runner);
                 if (o.verbose) runner.setEcho(&out);

@@ -161,6 +161,8 @@ void GamePlayControl::onFocusChanged(bool focused) {
 void GamePlayControl::desktopEscape() {
     if (levelIsClear || gameIsOver || levelClear(engine()) || gameOver(engine())) return;
     if (engine().service<AdServices>().panel().showing()) return; // the ad has the screen
+    if (const OptionsPanel* options = engine().findFirst<OptionsPanel>(); options && options->holdsEscape())
+        return; // Escape closes the options first
     if (time().timeScale() > frozenTimeScale) {
         Pause();
         return;

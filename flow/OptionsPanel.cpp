@@ -4,6 +4,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/input/Input.h"
 #include "platform/store/StoredSettings.h"
 #include "progress/Progress.h"
 
@@ -56,6 +57,18 @@ const char* OptionsPanel::controlsName(int mode) {
 void OptionsPanel::onStart() {
     applyStored(engine());
     refresh();
+}
+
+void OptionsPanel::onFrame() {
+    if (!panel || !panel->activeSelf()) return;
+    if (engine().service<Device>().desktop() && engine().service<Input>().keyDown(Key::Escape)) {
+        Close();
+        escapeFrame_ = time().frameCount();
+    }
+}
+
+bool OptionsPanel::holdsEscape() const {
+    return (panel && panel->activeSelf()) || escapeFrame_ == time().frameCount();
 }
 
 void OptionsPanel::Open() {

@@ -14,6 +14,8 @@
 //                                                "operation": "Open"}]}}
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Text.h"
 
@@ -31,6 +33,10 @@ public:
 
     void describe(Describer& d) override;
     void onStart() override;
+    /** On a desktop, Escape (a controller's B or Start) closes the open panel. */
+    void onFrame() override;
+    /** The panel is open, or Escape closed it in this frame: this frame's Escape is the panel's. */
+    bool holdsEscape() const;
 
     // Buttons.
     void Open();
@@ -53,4 +59,6 @@ public:
 private:
     void changeVolume(const char* key, int delta);
     void refresh();
+
+    std::int64_t escapeFrame_ = -1;
 };
