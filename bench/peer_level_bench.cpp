@@ -321,7 +321,10 @@ int runFrames(int frames, int boxes, bool real, const char* window, int skip) {
             std::fprintf(stderr, "no window: %s\n", why.c_str());
             return 1;
         }
-        screen.renderer()->setQuality(std::strcmp(window, "low") ? RenderQuality::High : RenderQuality::Low);
+        // The presenter takes the quality from the Device's setting each frame.
+        const bool low = !std::strcmp(window, "low");
+        level.engine.service<Device>().setLowQuality(low);
+        screen.renderer()->setQuality(low ? RenderQuality::Low : RenderQuality::High);
         level.addDrawnParts(real);
     }
     for (int i = 0; i < skip; ++i)

@@ -122,6 +122,8 @@ static void BM_DrawnLevelFrame(benchmark::State& state) {
         expectWork(state, false, why.c_str());
         return;
     }
+    // The presenter takes the quality from the Device's setting each frame.
+    engine.service<Device>().setLowQuality(state.range(0) == 0);
     screen.renderer()->setQuality(state.range(0) ? RenderQuality::High : RenderQuality::Low);
     engine.service<SceneManager>().load(1);
     addLevelDressing(engine);

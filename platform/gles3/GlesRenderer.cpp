@@ -310,15 +310,17 @@ void GlesRenderer::drawMeshRun(const FramePacket& frame, std::size_t from, std::
         if (mesh.indexCount > 0 && (shadowPass ? first.castShadows : scene != nullptr)) {
             if (!shadowPass) {
                 const int index = sceneProgram(first.shader);
-                if (current != index) {
+                const bool switched = current != index;
+                if (switched) {
                     current = index;
                     glUseProgram(scene->id());
                 }
                 const unsigned texture = glTexture(first.texture);
-                if (boundTexture != texture) {
+                if (boundTexture != texture || switched) {
                     boundTexture = texture;
                     glActiveTexture(GL_TEXTURE0);
                     glBindTexture(GL_TEXTURE_2D, texture);
+                    glUniform1i(scene->uniform("uTextured"), first.texture != 0 ? 1 : 0);
                 }
             }
             bindInstances(mesh, first.instance);

@@ -7,10 +7,9 @@
 //   2. each view that shows (cameras by depth): opaque items front to back, then the sky behind them (only
 //      where nothing was drawn), then see-through items and particle batches back to front;
 //   3. at low quality the 3D view is drawn at `lowResolutionScale` and scaled up (each pixel doubled); then
-//   the widgets at full
-//      resolution. A pixel budget (0: none) caps the 3D view the same way on a dense screen (a phone's
-//      browser at a high pixel ratio): the view keeps the screen's shape within that many pixels, and low
-//      quality scales it down further from there.
+//      the widgets at full resolution. A pixel budget (0: none) caps the 3D view the same way on a dense
+//      screen (a phone's browser at a high pixel ratio): the view keeps the screen's shape within that many
+//      pixels, and low quality scales it down further from there.
 //
 //     GlesRenderer renderer(engine);               // a GLES 3 context must be current
 //     std::string why;

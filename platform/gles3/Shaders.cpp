@@ -65,6 +65,7 @@ in vec4 vLight;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
+uniform int uTextured;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
 uniform vec3 uAmbient;
@@ -85,7 +86,8 @@ float sunShadow(vec3 n) {
 }
 
 void main() {
-    vec4 base = vColour * texture(uTexture, vUv);
+    // A surface without a picture skips the look-up (a uniform branch: the same for the whole draw).
+    vec4 base = uTextured == 1 ? vColour * texture(uTexture, vUv) : vColour;
     vec3 n = normalize(vNormal);
     float distanceToEye = distance(vWorld, uCameraPosition);
     float fog = clamp((distanceToEye - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
