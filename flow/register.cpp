@@ -15,6 +15,7 @@
 #include "flow/Menu.h"
 #include "flow/Menu1.h"
 #include "flow/OptionsPanel.h"
+#include "flow/SaveOption.h"
 #include "flow/StarRow.h"
 #include "flow/TaptoContinue.h"
 #include "flow/TriggerGameOver.h"
@@ -40,6 +41,7 @@ void registerFlow(Registry& r) {
     r.add<GamePlayControl>("GamePlayControl");
     r.add<LevelRecord>("LevelRecord");
     r.add<GhostOption>("GhostOption");
+    r.add<SaveOption>("SaveOption");
     r.add<StarRow>("StarRow");
     r.add<GameOverReason>("GameOverReason");
     r.add<TriggerGameOver>("TriggerGameOver");

@@ -4,12 +4,14 @@
 #include "flow/GamePlayControl.h"
 #include "flow/Menu.h"
 #include "flow/OptionsPanel.h"
+#include "flow/SaveOption.h"
 #include "frontend/MenuManagerNew.h"
 #include "missions/TypeWriter.h"
 #include "platform/content/ContentReader.h"
 #include "platform/content/ImageLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/device/Device.h"
 #include "platform/scene/BuildList.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
@@ -447,9 +449,23 @@ std::vector<State> statesOf(Engine& engine) {
             };
         const std::size_t under =
             engine.findFirst<GamePlayControl>() ? 1 : 0; // the pause panel, or the main screen
-        states.push_back({"options", [o, then = states[under].enter] {
+        // Laid out as the browser shows it, with the Export save and Import save row, which only an app
+        // that offers save files shows.
+        Device& device = engine.service<Device>();
+        for (State& s : states)
+            s.enter = [&device, then = s.enter] {
+                device.setSaveFiles({});
+                then();
+            };
+        states.push_back({"options", [o, &device, then = states[under].enter] {
                               then();
+                              device.setSaveFiles({[] {}, [] {}});
                               if (o) o->Open();
+                              // The message of a refused import, as long as one gets.
+                              if (SaveOption* save = o ? o->object().getInChildren<SaveOption>() : nullptr)
+                                  if (Text* t = save->message.get())
+                                      t->text = "Not imported: the save file is of version 3; this game "
+                                                "reads versions 1 to 2";
                           }});
     }
     return states;

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include "game/GameCommands.h"
 #include "game/GameEngine.h"
+#include "game/SaveTransfer.h"
 #include "platform/adservices/AdServices.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
@@ -25,6 +27,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/window/WindowPresenter.h"
 #include "progress/Progress.h"
+#include "progress/GhostStore.h"
 
 // clang-format off
 // What the page shows while the main menu loads, and when the canvas offers no WebGL2.
@@ -55,6 +58,14 @@ EM_JS(void, pageMenuShown, (double ms), {
 EM_JS(void, pageNotice, (const char* text), {
     if (Module.onNotice) Module.onNotice(UTF8ToString(text));
 });
+// The save as a file: the page downloads the text, or opens its file picker (the tap that asked for it lets
+// the page open one) and hands the picked file back through Module.importSaveFile.
+EM_JS(void, pageDownloadSave, (const char* name, const char* text), {
+    if (Module.downloadSave) Module.downloadSave(UTF8ToString(name), UTF8ToString(text));
+});
+EM_JS(void, pagePickSave, (), {
+    if (Module.pickSave) Module.pickSave();
+});
 // clang-format on
 
 // The longest step of game time one animation frame may take: a tab that was hidden for a minute resumes
@@ -69,6 +80,10 @@ static constexpr const char* tiltSensitivityKey = "TiltSensitivity";
 static constexpr int defaultTiltSensitivity = 100;
 // How long opening the browser's storage may take before the game starts without it.
 static constexpr int storageTimeoutMs = 10000;
+// The name the page gives an exported save.
+static constexpr const char* saveFileName = "shoreline-save.json";
+// The longest reason of a refused import the options screen shows whole (its message has two short lines).
+static constexpr std::size_t maxReasonChars = 60;
 
 WebApp::WebApp() : save_(settingsFolder, storageTimeoutMs) {
     pageAnnounce(this);
@@ -116,6 +131,7 @@ bool WebApp::start() {
         engine_->log.warning("no sound: " + why);
     engine_->service<Device>().setWindowed(true);
     engine_->service<Device>().setDesktop(!pageHasTouch());
+    engine_->service<Device>().setSaveFiles({[this] { exportSave(); }, [] { pagePickSave(); }});
 
     runner_ = std::make_unique<ScenarioRunner>(*engine_);
     registerGameCommands(*runner_);
@@ -183,6 +199,42 @@ void WebApp::syncCommits() {
         commitsSeen_ = commits;
         save_.sync();
     }
+}
+
+void WebApp::exportSave() {
+    const GhostStore ghosts(engine_->store().path());
+    const std::string text = SaveTransfer::exportSave(engine_->store(), ghosts);
+    pageDownloadSave(saveFileName, text.c_str());
+    engine_->service<Device>().setSaveMessage("Save exported as " + std::string(saveFileName));
+}
+
+bool WebApp::importSaveFile(const std::string& path) {
+    if (!engine_ || stopped_) return false;
+    Device& device = engine_->service<Device>();
+    std::string text, why;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::remove(path.c_str()); // the picked file's copy is not kept
+    if (!in) {
+        device.setSaveMessage("Not imported: the file could not be read");
+        return false;
+    }
+    text = bytes.str();
+    engine_->store().commit(); // what the game wrote before the import is not mixed into it
+    GhostStore ghosts(engine_->store().path());
+    if (!SaveTransfer::importSave(text, engine_->store(), ghosts, why)) {
+        engine_->log.warning("save not imported: " + why);
+        // The screen has two short lines for it; the console has the whole reason.
+        if (why.size() > maxReasonChars) why = why.substr(0, maxReasonChars - 3) + "...";
+        device.setSaveMessage("Not imported: " + why);
+        return false;
+    }
+    engine_->log.info("shoreline: save imported");
+    device.setSaveMessage("Save imported");
+    save_.sync(); // the ghosts too, which no commit count shows
+    commitsSeen_ = engine_->store().commitCount();
+    return true;
 }
 
 void WebApp::flushSave() {

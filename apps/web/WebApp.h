@@ -26,6 +26,10 @@
 // and every warning of the engine (a store that cannot be saved, a scene that does not load), as
 // console.warn.
 //
+// The options screen's Export save downloads the save file (game/SaveTransfer.h) through the page; its Import
+// save opens the page's file picker, and the page writes the picked file into the file system and calls
+// importSaveFile(). A good file replaces the save, which is then written to the browser's storage.
+//
 // For tests the page's script may also call probe(): a scenario script (docs/scenarios.md) run on the
 // live engine between two animation frames.
 #pragma once
@@ -74,6 +78,11 @@ public:
     void handOver();
     /** True while a write to the browser's storage is under way. */
     bool saving() const { return save_.syncing(); }
+    /**
+     * Imports the save file the player picked (its bytes written at `path` by the page, removed after):
+     * false, with nothing changed, when it does not validate. The options screen shows the outcome.
+     */
+    bool importSaveFile(const std::string& path);
     /** The screen's safe area (device pixels in from each edge), for the canvases that keep within it. */
     void setSafeArea(int left, int right, int top, int bottom);
     /** A device orientation reading (degrees, see DeviceTilt): the tilt of the next frame. */
@@ -85,6 +94,8 @@ private:
     bool start();
     void afterFrame();
     void syncCommits();
+    /** Hands the save to the page as a download. */
+    void exportSave();
 
     BrowserSave save_;
     std::unique_ptr<Engine> engine_;

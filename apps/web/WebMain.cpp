@@ -35,6 +35,9 @@ EMSCRIPTEN_KEEPALIVE void shorelineHandOver(WebApp* app) {
 EMSCRIPTEN_KEEPALIVE int shorelineSaving(WebApp* app) {
     return app->saving() ? 1 : 0;
 }
+EMSCRIPTEN_KEEPALIVE int shorelineImportSave(WebApp* app, const char* path) {
+    return app->importSaveFile(path) ? 1 : 0;
+}
 EMSCRIPTEN_KEEPALIVE void shorelineSafeArea(WebApp* app, int left, int right, int top, int bottom) {
     app->setSafeArea(left, right, top, bottom);
 }

@@ -1,5 +1,6 @@
 // Device: what the game asks of the phone or desktop around it: the screen size, screenshots, opening a web
-// address in the system browser, the activity indicator, and ending the app.
+// address in the system browser, moving the save to and from a file (where the app offers it), the activity
+// indicator, and ending the app.
 //
 //     Device& device = engine.service<Device>();
 //     std::string name =
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/EngineService.h"
@@ -119,6 +121,33 @@ public:
     /** True for an address that openUrl accepts. */
     static bool isWebAddress(const std::string& address);
 
+    // ---- Moving the save (the options screen's Export save and Import save) ----
+    /**
+     * How the app hands the player's save out as a file and takes one in (the browser: a download and a file
+     * picker); an app that sets none offers neither, and the options screen hides the two buttons.
+     */
+    struct SaveFiles {
+        std::function<void()> exportSave;
+        std::function<void()> importSave;
+    };
+    void setSaveFiles(SaveFiles files) { saveFiles_ = std::move(files); }
+    bool offersSaveFiles() const { return saveFiles_.exportSave && saveFiles_.importSave; }
+    /** Hands the save out (nothing where none is offered). */
+    void exportSave() {
+        if (saveFiles_.exportSave) saveFiles_.exportSave();
+    }
+    /** Asks for a save file to take in; the outcome arrives later, as a save message. */
+    void importSave() {
+        if (saveFiles_.importSave) saveFiles_.importSave();
+    }
+    /** What came of the last export or import, in words for the player; each new message counts up. */
+    void setSaveMessage(std::string text) {
+        saveMessage_ = std::move(text);
+        ++saveMessages_;
+    }
+    const std::string& saveMessage() const { return saveMessage_; }
+    std::uint64_t saveMessages() const { return saveMessages_; }
+
     // ---- Activity indicator ----
     void setActivityIndicatorStyle(ActivityIndicatorStyle style) { indicatorStyle_ = style; }
     ActivityIndicatorStyle activityIndicatorStyle() const { return indicatorStyle_; }
@@ -167,6 +196,9 @@ private:
     std::vector<std::string> captures_;
     std::string captureFolder_ = ".";
     std::vector<std::string> openedUrls_;
+    SaveFiles saveFiles_;
+    std::string saveMessage_;
+    std::uint64_t saveMessages_ = 0;
     std::vector<int> launchers_; // process ids of xdg-open runs not yet collected
     ActivityIndicatorStyle indicatorStyle_ = ActivityIndicatorStyle::Large;
     bool indicatorShown_ = false;

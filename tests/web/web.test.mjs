@@ -282,6 +282,34 @@ test('the game in a page: the menu, a level driven by touch, mouse and keys, coi
   await menuUp(page);
   assert.equal(await probe(page, 'expect store Money 4321'), '');
   await until('expect text Coins "4321"');
+
+  // The save as a file, from the options screen: the download parses as a save with the coins; an upload
+  // of a damaged file changes nothing and says why; the good one brings the coins back and is stored.
+  const row = '/Canvas/Options/Panel/SaveFiles/Row';
+  assert.equal(await probe(page, 'call /Canvas/Options OptionsPanel.Open'), '');
+  await until(`expect active ${row} true`);
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: generous }), tap(`${row}/Export`)]);
+  assert.equal(download.suggestedFilename(), 'shoreline-save.json');
+  const exported = readFileSync(await download.path(), 'utf8');
+  const saved = JSON.parse(exported);
+  assert.equal(saved.format, 'shoreline-save');
+  assert.equal(saved.version, 2);
+  assert.equal(saved.settings.Money, 4321);
+  await until(`expect text ${row}/Message "Save exported as shoreline-save.json"`);
+  const upload = async (name, text) => {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser', { timeout: generous }), tap(`${row}/Import`)]);
+    await chooser.setFiles({ name, mimeType: 'application/json', buffer: Buffer.from(text) });
+  };
+  assert.equal(await probe(page, 'store Money 55'), '');
+  await upload('damaged.json', exported.slice(0, exported.length / 2));
+  await until(`expect text ${row}/Message "Not imported: not a save file (not a JSON object)"`);
+  assert.equal(await probe(page, 'expect store Money 55'), '');
+  const storedBefore = await page.evaluate(() => Module.savesDone());
+  await upload('shoreline-save.json', exported);
+  await until(`expect text ${row}/Message "Save imported"`);
+  assert.equal(await probe(page, 'expect store Money 4321'), '');
+  await until('expect text Coins "4321"');
+  await page.waitForFunction((n) => Module.savesDone() > n, storedBefore, { timeout: generous });
   const problems = page.lines.filter((l) => /pageerror|Aborted|exception/i.test(l));
   assert.deepEqual(problems, []);
   await context.close();
