@@ -18,6 +18,7 @@
 #include "flow/SaveOption.h"
 #include "flow/StarRow.h"
 #include "flow/TaptoContinue.h"
+#include "flow/TiltOption.h"
 #include "flow/TriggerGameOver.h"
 #include "flow/TriggerGameOverBoat.h"
 #include "flow/loading_script.h"
@@ -41,6 +42,7 @@ void registerFlow(Registry& r) {
     r.add<GamePlayControl>("GamePlayControl");
     r.add<LevelRecord>("LevelRecord");
     r.add<GhostOption>("GhostOption");
+    r.add<TiltOption>("TiltOption");
     r.add<SaveOption>("SaveOption");
     r.add<StarRow>("StarRow");
     r.add<GameOverReason>("GameOverReason");

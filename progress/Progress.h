@@ -59,6 +59,11 @@ struct ProgressKeys {
     static std::string bestStarsKey(int sceneIndex);
     /** 1: the ghost of the best run is not shown; 0 (never written): it is. */
     static constexpr const char* ghostOff = "Ghost.off";
+    /** How strongly tilting the phone steers, in percent (never written: 100; read within 25..400). */
+    static constexpr const char* tiltSensitivity = "TiltSensitivity";
+    static constexpr int tiltSensitivityDefault = 100;
+    static constexpr int tiltSensitivityMin = 25;
+    static constexpr int tiltSensitivityMax = 400;
 };
 
 /** `balance` + `amount`, held within the range of a stored value (so a reward near the limit saturates). */

@@ -26,8 +26,8 @@
 #include "platform/ui/Ui.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/window/WindowPresenter.h"
-#include "progress/Progress.h"
 #include "progress/GhostStore.h"
+#include "progress/Progress.h"
 
 // clang-format off
 // What the page shows while the main menu loads, and when the canvas offers no WebGL2.
@@ -76,8 +76,6 @@ static constexpr const char* settingsFolder = "/save";
 // screen draws the 3D view at this size and scales it up; the widgets keep the full resolution.
 static constexpr long threeDPixelBudget = 1688L * 780;
 // The tilt steering's sensitivity in percent, a stored setting of the browser app's own.
-static constexpr const char* tiltSensitivityKey = "TiltSensitivity";
-static constexpr int defaultTiltSensitivity = 100;
 // How long opening the browser's storage may take before the game starts without it.
 static constexpr int storageTimeoutMs = 10000;
 // The name the page gives an exported save.
@@ -258,8 +256,9 @@ void WebApp::setSafeArea(int left, int right, int top, int bottom) {
 
 void WebApp::tiltReading(double beta, double gamma, double screenAngle) {
     if (!engine_ || stopped_) return;
-    const int percent =
-        std::clamp(engine_->store().getInt(tiltSensitivityKey, defaultTiltSensitivity), 25, 400);
+    const int percent = std::clamp(
+        engine_->store().getInt(ProgressKeys::tiltSensitivity, ProgressKeys::tiltSensitivityDefault),
+        ProgressKeys::tiltSensitivityMin, ProgressKeys::tiltSensitivityMax);
     tilt_.sensitivity = static_cast<float>(percent) / 100.0f;
     engine_->service<Input>().setTilt(tilt_.read(beta, gamma, screenAngle));
 }
