@@ -1,8 +1,9 @@
 // Packs the browser build for serving: run by the build after linking shoreline.js (apps/web/CMakeLists.txt).
 //   node apps/web/package.mjs SOURCE_FOLDER BUILD_FOLDER
 //
-// Into BUILD_FOLDER it writes the page (index.html), the web app manifest and its icons, the file list the
-// page loads by (shoreline-files.json: the version and each game file's size), the service worker with the
+// Into BUILD_FOLDER it writes the page (index.html, with the file list written in), the web app manifest and
+// its icons, the file list the page loads by (shoreline-files.json: the version and each game file's size),
+// the service worker with the
 // version and its file list written in (sw.js), and beside every text and game file a gzip (.gz) and a
 // brotli (.br) copy, which `scripts/web.sh serve` (tests/web/serve.mjs) sends to browsers that accept them.
 // The version is a hash of everything the page loads, so any change makes a new one.
@@ -33,6 +34,14 @@ for (const f of [...shell, ...icons.map((i) => 'icons/' + i), ...game]) {
 }
 const version = hash.digest('hex').slice(0, 16);
 writeFileSync(join(out, 'shoreline-files.json'), JSON.stringify({ version, files: sizes }, null, 1) + '\n');
+// The page carries the list as well (the version is the hash of the page before it is written in), so that
+// its downloads need no round trip first.
+const page = readFileSync(join(out, 'index.html'), 'utf8');
+if (!page.includes('/*@FILES@*/null')) {
+  console.error('package.mjs: index.html has no /*@FILES@*/null to write the file list into');
+  process.exit(1);
+}
+writeFileSync(join(out, 'index.html'), page.replace('/*@FILES@*/null', JSON.stringify({ version, files: sizes })));
 
 const cached = ['./', ...shell, 'shoreline-files.json', ...icons.map((i) => 'icons/' + i),
                 ...game.map((f) => `${f}?v=${version}`)];

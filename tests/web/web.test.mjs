@@ -504,18 +504,20 @@ test('slow network: the bar moves as bytes arrive; then installable, and a reloa
   await sampling;
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   // The bar never goes back, and the downloads alone moved it many times; the longest pause is printed.
-  let longest = 0, last = samples[0], moves = 0;
+  let longest = 0, last = samples[0], moves = 0, where = '';
   for (const s of samples) {
     assert.ok(s[1] >= last[1], `the bar went back from ${last[1]} to ${s[1]}`);
     if (s[1] > last[1]) {
+      if (s[0] - last[0] > longest) where = `at ${Math.round(last[1] * 100)} % from ${last[0]} ms`;
       longest = Math.max(longest, s[0] - last[0]);
       last = s;
       if (s[1] < 0.9) ++moves;
     }
   }
+  if (samples[samples.length - 1][0] - last[0] > longest) where = `at ${Math.round(last[1] * 100)} % from ${last[0]} ms`;
   longest = Math.max(longest, samples[samples.length - 1][0] - last[0]);
   assert.ok(moves >= 10, `the bar moved only ${moves} times while downloading`);
-  console.log(`web: fast 3G: first menu frame after ${Math.round(ms)} ms; the bar stood still ${longest} ms at most`);
+  console.log(`web: fast 3G: first menu frame after ${Math.round(ms)} ms; the bar stood still ${longest} ms at most (${where})`);
 
   // Installable: a manifest with its icons and a service worker; Chromium lists no installability errors.
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null ||
