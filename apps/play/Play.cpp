@@ -140,13 +140,15 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
     }
     std::unique_ptr<Engine> engine = makeEngine(storePath);
     WindowPresenter& screen = engine->service<WindowPresenter>();
+    const std::string folder = userDataFolder();
+    // The driver's program binaries are kept beside the screenshots: a start after the first loads them.
+    screen.setProgramCacheFolder((std::filesystem::path(folder) / "shader-cache").string());
     std::string why;
     if (!screen.open(windowOptions(o), why)) {
         err << "shoreline play: " << why << '\n';
         return exitNoDisplay;
     }
     showIcon(*engine);
-    const std::string folder = userDataFolder();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     engine->service<Device>().setScreenshotFolder(folder);

@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include "platform/gles3/GlProgramCache.h"
+
 namespace {
 std::string infoLog(GLuint object, bool program) {
     GLint length = 0;
@@ -46,7 +48,17 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::build(std::string_view name, std::string_view vertex, std::string_view fragment,
-                      std::string_view defines, std::string& error) {
+                      std::string_view defines, std::string& error, const GlProgramCache* cache) {
+    const bool cached = cache && cache->enabled();
+    const std::string key = cached ? cache->keyFor(vertex, fragment, defines) : std::string();
+    if (cached) {
+        const GLuint program = glCreateProgram();
+        if (cache->load(key, program)) {
+            adopt(program, true);
+            return true;
+        }
+        glDeleteProgram(program); // what a refused binary left behind goes with it
+    }
     std::string log;
     const GLuint vs = compile(GL_VERTEX_SHADER, vertex, defines, log);
     if (!vs) {
@@ -62,6 +74,9 @@ bool GlProgram::build(std::string_view name, std::string_view vertex, std::strin
     const GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+#ifndef __EMSCRIPTEN__
+    if (cached) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+#endif
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -72,10 +87,16 @@ bool GlProgram::build(std::string_view name, std::string_view vertex, std::strin
         glDeleteProgram(program);
         return false;
     }
+    if (cached) cache->store(key, program); // a program not kept is compiled again next time, nothing worse
+    adopt(program, false);
+    return true;
+}
+
+void GlProgram::adopt(unsigned program, bool fromCache) {
     if (id_) glDeleteProgram(id_);
     id_ = program;
+    fromCache_ = fromCache;
     uniforms_.clear();
-    return true;
 }
 
 int GlProgram::uniform(const char* name) {

@@ -8,13 +8,17 @@
 //     glUseProgram(sky.id());
 //     glUniformMatrix4fv(sky.uniform("uInvViewProj"), 1, GL_FALSE, &m[0][0]);
 //
-// `defines` is put right after the version line (for variants of one source, "#define SEA 1\n").
+// `defines` is put right after the version line (for variants of one source, "#define SEA 1\n"). With a
+// program cache (GlProgramCache) the program is loaded from the driver's binary kept by an earlier run when
+// one fits, and a program compiled from its sources is kept for the next.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+class GlProgramCache;
 
 class GlProgram {
 public:
@@ -23,14 +27,19 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    /** Compiles and links; false with "shader NAME: ...: <driver log>" in `error`. */
+    /** Compiles and links (or loads from `cache`); false with "shader NAME: ...: <driver log>" in `error`. */
     bool build(std::string_view name, std::string_view vertex, std::string_view fragment,
-               std::string_view defines, std::string& error);
+               std::string_view defines, std::string& error, const GlProgramCache* cache = nullptr);
+    /** Whether the last build loaded the program from the cache. */
+    bool fromCache() const { return fromCache_; }
     unsigned id() const { return id_; }
     /** The location of a uniform (looked up once, then cached; -1 when the program has none by that name). */
     int uniform(const char* name);
 
 private:
+    void adopt(unsigned program, bool fromCache);
+
     unsigned id_ = 0;
+    bool fromCache_ = false;
     std::vector<std::pair<const char*, int>> uniforms_;
 };

@@ -57,13 +57,15 @@ bool GlesRenderer::init(std::string& error) {
     // The programs every frame needs are compiled now, so that a driver that refuses them fails here; the
     // others (the sea, unlit surfaces, shadows, particles, scaling up) on first use: a menu without them
     // starts without their compile time and memory.
+    programCache_.init();
     for (ProgramId id : {LitProgram, SkyProgram}) {
         const ProgramSource& p = kPrograms[id];
         programTried_[id] = true;
-        if (!programs_[id].build(p.name, *p.vertex, *p.fragment, p.defines, error)) return false;
+        if (!programs_[id].build(p.name, *p.vertex, *p.fragment, p.defines, error, &programCache_))
+            return false;
         programBuilt_[id] = true;
     }
-    if (!ui_.init(error)) return false;
+    if (!ui_.init(error, &programCache_)) return false;
     world_ = &engine_.service<RenderWorld>();
     textures_ = std::make_unique<TextureCache>(engine_);
     glGenVertexArrays(1, &emptyVao_);
@@ -128,7 +130,8 @@ GlProgram* GlesRenderer::program(ProgramId id) {
         programTried_[id] = true;
         const ProgramSource& p = kPrograms[id];
         std::string why;
-        programBuilt_[id] = programs_[id].build(p.name, *p.vertex, *p.fragment, p.defines, why);
+        programBuilt_[id] =
+            programs_[id].build(p.name, *p.vertex, *p.fragment, p.defines, why, &programCache_);
         if (!programBuilt_[id])
             engine_.log.warning(fmt::format("render: {}; what it draws is left out", why));
     }

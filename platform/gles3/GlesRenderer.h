@@ -14,8 +14,8 @@
 //     GlesRenderer renderer(engine);               // a GLES 3 context must be current
 //     std::string why;
 //     if (!renderer.init(why)) fail(why);          // shader compile or link errors name the driver's message
-//     renderer.setQuality(RenderQuality::High);
-//     renderer.drawFrame({1280, 720});             // into the window's framebuffer
+//     renderer.setQuality(RenderQuality::High);       // (before init: setProgramCacheFolder, see
+//     GlProgramCache) renderer.drawFrame({1280, 720});             // into the window's framebuffer
 //     std::vector<std::uint8_t> rgba;
 //     renderer.readPixels(1280, 720, rgba);        // the same frame drawn offscreen, bottom row first
 //
@@ -31,10 +31,12 @@
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gles3/FontAtlas.h"
 #include "platform/gles3/GlProgram.h"
+#include "platform/gles3/GlProgramCache.h"
 #include "platform/gles3/UiPainter.h"
 #include "platform/render/FramePacket.h"
 
@@ -65,6 +67,9 @@ public:
     GlesRenderer(const GlesRenderer&) = delete;
     GlesRenderer& operator=(const GlesRenderer&) = delete;
 
+    /** Where the driver's program binaries are kept between runs (before init; none by default). */
+    void setProgramCacheFolder(std::string folder) { programCache_ = GlProgramCache(std::move(folder)); }
+    const GlProgramCache& programCache() const { return programCache_; }
     /** Compiles the shaders and makes the GPU resources; false with the reason in `error`. */
     bool init(std::string& error);
     void setQuality(RenderQuality quality) { quality_ = quality; }
@@ -140,6 +145,7 @@ private:
     long pixelBudget_ = 0;
     std::unique_ptr<TextureCache> textures_;
     UiPainter ui_;
+    GlProgramCache programCache_;
     GlProgram programs_[ProgramCount];
     bool programTried_[ProgramCount] = {};
     bool programBuilt_[ProgramCount] = {};

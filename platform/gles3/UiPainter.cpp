@@ -41,8 +41,8 @@ UiPainter::~UiPainter() {
     if (ibo_) glDeleteBuffers(1, &ibo_);
 }
 
-bool UiPainter::init(std::string& error) {
-    if (!program_.build("ui", kVertex, kFragment, "", error)) return false;
+bool UiPainter::init(std::string& error, const GlProgramCache* cache) {
+    if (!program_.build("ui", kVertex, kFragment, "", error, cache)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);

@@ -28,8 +28,8 @@ public:
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
-    /** Compiles the shader; false with the reason (the command then fails). */
-    bool init(std::string& error);
+    /** Compiles the shader (or loads it from `cache`); false with the reason (the command then fails). */
+    bool init(std::string& error, const GlProgramCache* cache = nullptr);
     /** Draws `list` into the bound framebuffer of `viewport` pixels. */
     void draw(const UiDrawList& list, glm::ivec2 viewport, TextureResolver& textures);
 

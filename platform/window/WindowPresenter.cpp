@@ -28,6 +28,7 @@ bool WindowPresenter::open(const WindowOptions& options, std::string& error) {
     window_ = Window::open(options, error);
     if (!window_) return false;
     renderer_ = std::make_unique<GlesRenderer>(engine());
+    renderer_->setProgramCacheFolder(programCacheFolder_);
     if (!renderer_->init(error)) {
         renderer_.reset();
         window_.reset();

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/EngineService.h"
@@ -35,6 +36,10 @@ public:
     Window* window() const { return window_.get(); }
     GlesRenderer* renderer() const { return renderer_.get(); }
 
+    /** Where the renderer keeps the driver's program binaries between runs (GlProgramCache); "" (the
+     * default): none. Takes effect at the next open. */
+    void setProgramCacheFolder(std::string folder) { programCacheFolder_ = std::move(folder); }
+
     /** With pacing on, each drawn frame waits until `seconds` have passed since the last one. */
     void setPacing(float seconds) { pacing_ = seconds; }
 
@@ -47,6 +52,7 @@ private:
     std::unique_ptr<GlesRenderer> renderer_;
     std::int64_t framesDrawn_ = 0;
     float pacing_ = 0.0f;
+    std::string programCacheFolder_;
     double lastShown_ = 0.0;
     bool mutedForFocus_ = false;
 };
