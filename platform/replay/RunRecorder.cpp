@@ -36,9 +36,9 @@ void RunRecorder::sceneLoading(const std::string& scene) {
 
 void RunRecorder::input() {
     if (!begun_ || finished_) return;
-    std::vector<WaterVehicle*> craft;
-    engine().findAll(craft);
-    for (WaterVehicle* c : craft)
+    craft_.clear();
+    engine().findAll(craft_);
+    for (WaterVehicle* c : craft_)
         if (c->isActiveAndEnabled()) recording_.craft.push_back({c->stickHeld(), c->throttleHeld()});
 }
 

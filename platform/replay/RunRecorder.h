@@ -23,6 +23,8 @@
 #include "platform/replay/RunRecording.h"
 #include "platform/replay/TraceHash.h"
 
+class WaterVehicle;
+
 class RunRecorder : public EngineService {
 public:
     explicit RunRecorder(Engine& engine);
@@ -51,4 +53,5 @@ private:
     bool finished_ = false;
     RunRecording recording_;
     TraceHash trace_;
+    std::vector<WaterVehicle*> craft_; // this frame's water craft, kept so that a frame allocates nothing
 };

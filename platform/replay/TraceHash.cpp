@@ -18,9 +18,9 @@ void TraceHash::addBytes(const void* data, std::size_t size) {
 void TraceHash::addFrame(Engine& engine) {
     const float scale = engine.clock.timeScale();
     addBytes(&scale, sizeof scale);
-    std::vector<RigidBody*> bodies;
-    engine.findAll(bodies);
-    for (RigidBody* body : bodies) {
+    bodies_.clear();
+    engine.findAll(bodies_);
+    for (RigidBody* body : bodies_) {
         const Transform& t = body->object().transform;
         const glm::vec3 p = t.position();
         const glm::quat q = t.rotation();

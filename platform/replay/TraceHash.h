@@ -12,8 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Engine;
+class RigidBody;
 
 class TraceHash {
 public:
@@ -24,4 +26,5 @@ public:
 
 private:
     std::uint64_t value_ = 1469598103934665603ull;
+    std::vector<RigidBody*> bodies_; // this frame's bodies, kept so that a frame allocates nothing
 };

@@ -19,33 +19,26 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/replay/TraceHash.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
 
-/** FNV-1a over the bits of the values folded in. */
-struct TraceHash {
-    std::uint64_t value = 1469598103934665603ull;
-    void add(const void* data, std::size_t size) {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            value ^= bytes[i];
-            value *= 1099511628211ull;
-        }
-    }
-    void add(float f) { add(&f, sizeof f); }
-    void add(const glm::vec3& v) {
-        add(v.x);
-        add(v.y);
-        add(v.z);
-    }
-    void add(const glm::quat& q) {
-        add(q.w);
-        add(q.x);
-        add(q.y);
-        add(q.z);
-    }
-};
+/** The run's trace hash (FNV-1a) with the values of a body folded in, bit for bit. */
+void add(TraceHash& h, float f) {
+    h.addBytes(&f, sizeof f);
+}
+void add(TraceHash& h, const glm::vec3& v) {
+    add(h, v.x);
+    add(h, v.y);
+    add(h, v.z);
+}
+void add(TraceHash& h, const glm::quat& q) {
+    add(h, q.w);
+    add(h, q.x);
+    add(h, q.y);
+    add(h, q.z);
+}
 
 /**
  * At every physics step, before the step runs: the placement and velocities of every rigid body of the
@@ -62,12 +55,12 @@ struct PhysicsTrace : Behaviour {
         TraceHash h;
         for (RigidBody* b : bodies) {
             const Transform& t = b->object().transform;
-            h.add(t.position());
-            h.add(t.rotation());
-            h.add(b->velocity);
-            h.add(b->angularVelocity);
+            add(h, t.position());
+            add(h, t.rotation());
+            add(h, b->velocity);
+            add(h, b->angularVelocity);
         }
-        steps->push_back(h.value);
+        steps->push_back(h.value());
         lead->push_back(bodies.empty() ? glm::vec3(0.0f) : bodies.front()->object().transform.position());
     }
 };
@@ -78,8 +71,8 @@ struct Trace {
 
     std::uint64_t hash() const {
         TraceHash h;
-        h.add(steps.data(), steps.size() * sizeof(std::uint64_t));
-        return h.value;
+        h.addBytes(steps.data(), steps.size() * sizeof(std::uint64_t));
+        return h.value();
     }
 };
 
