@@ -1,6 +1,5 @@
 #include "flow/TiltOption.h"
 
-#include <algorithm>
 #include <fmt/format.h>
 
 #include "platform/store/StoredSettings.h"
@@ -30,8 +29,7 @@ int TiltOption::nextStep(int percent) {
 }
 
 int TiltOption::sensitivity() const {
-    return std::clamp(store().getInt(ProgressKeys::tiltSensitivity, ProgressKeys::tiltSensitivityDefault),
-                      ProgressKeys::tiltSensitivityMin, ProgressKeys::tiltSensitivityMax);
+    return tiltSensitivityPercent(store());
 }
 
 void TiltOption::Next() {

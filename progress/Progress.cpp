@@ -1,5 +1,7 @@
 #include "progress/Progress.h"
 
+#include <algorithm>
+
 #include <limits>
 
 #include "platform/store/StoredSettings.h"
@@ -14,6 +16,11 @@ std::string ProgressKeys::bestStarsKey(int sceneIndex) {
 
 std::string ProgressKeys::stageKey(int page) {
     return "stage" + std::to_string(page + 1);
+}
+
+int tiltSensitivityPercent(const StoredSettings& store) {
+    return std::clamp(store.getInt(ProgressKeys::tiltSensitivity, ProgressKeys::tiltSensitivityDefault),
+                      ProgressKeys::tiltSensitivityMin, ProgressKeys::tiltSensitivityMax);
 }
 
 int32_t addCoins(int32_t balance, int64_t amount) {

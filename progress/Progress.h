@@ -66,6 +66,9 @@ struct ProgressKeys {
     static constexpr int tiltSensitivityMax = 400;
 };
 
+/** The stored tilt sensitivity in percent, held within its range ("TiltSensitivity", 100 unless set). */
+int tiltSensitivityPercent(const StoredSettings& store);
+
 /** `balance` + `amount`, held within the range of a stored value (so a reward near the limit saturates). */
 int32_t addCoins(int32_t balance, int64_t amount);
 

@@ -75,7 +75,6 @@ static constexpr const char* settingsFolder = "/save";
 // The most pixels the 3D view is drawn with: about an 844 x 390 phone screen at a pixel ratio of 2. A denser
 // screen draws the 3D view at this size and scales it up; the widgets keep the full resolution.
 static constexpr long threeDPixelBudget = 1688L * 780;
-// The tilt steering's sensitivity in percent, a stored setting of the browser app's own.
 // How long opening the browser's storage may take before the game starts without it.
 static constexpr int storageTimeoutMs = 10000;
 // The name the page gives an exported save.
@@ -256,9 +255,7 @@ void WebApp::setSafeArea(int left, int right, int top, int bottom) {
 
 void WebApp::tiltReading(double beta, double gamma, double screenAngle) {
     if (!engine_ || stopped_) return;
-    const int percent = std::clamp(
-        engine_->store().getInt(ProgressKeys::tiltSensitivity, ProgressKeys::tiltSensitivityDefault),
-        ProgressKeys::tiltSensitivityMin, ProgressKeys::tiltSensitivityMax);
+    const int percent = tiltSensitivityPercent(engine_->store()); // the options screen's Tilt button sets it
     tilt_.sensitivity = static_cast<float>(percent) / 100.0f;
     engine_->service<Input>().setTilt(tilt_.read(beta, gamma, screenAngle));
 }
