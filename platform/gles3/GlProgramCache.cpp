@@ -11,9 +11,6 @@
 #include <vector>
 
 namespace {
-// A file: the magic, the key's length and the key, the binary's format and length, the binary.
-constexpr char kMagic[8] = {'S', 'L', 'P', 'B', 'I', 'N', '0', '1'};
-
 std::uint64_t fnv1a(std::string_view text, std::uint64_t h = 14695981039346656037ull) {
     for (const char c : text) {
         h ^= static_cast<unsigned char>(c);
@@ -21,6 +18,11 @@ std::uint64_t fnv1a(std::string_view text, std::uint64_t h = 1469598103934665603
     }
     return h;
 }
+
+// The file helpers serve only where programs have binaries (a browser's WebGL has none).
+#ifndef __EMSCRIPTEN__
+// A file: the magic, the key's length and the key, the binary's format and length, the binary.
+constexpr char kMagic[8] = {'S', 'L', 'P', 'B', 'I', 'N', '0', '1'};
 
 void putU32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -52,6 +54,7 @@ bool readAtMost(const std::string& path, std::size_t limit, std::string& out) {
     if (!out.empty() && std::fread(out.data(), 1, out.size(), f.get()) != out.size()) return false;
     return true;
 }
+#endif
 } // namespace
 
 void GlProgramCache::init() {
