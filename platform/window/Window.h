@@ -66,7 +66,10 @@ public:
 
     /** Takes every waiting event: input goes to the engine's Input for its next frame. */
     void pumpEvents(Engine& engine);
-    /** Shows what was drawn (after waiting for the display's refresh when vsync is on). */
+    /**
+     * Shows what was drawn (after waiting for the display's refresh when vsync is on), then waits until the
+     * frame before it is done: at most one frame is queued behind the one being drawn.
+     */
     void swap();
     void setVsync(bool on);
     /** Fills the screen (at the desktop's own resolution) or goes back to a window. */
@@ -98,4 +101,5 @@ private:
     bool focused_ = true;
     bool closeRequested_ = false;
     std::string glVersion_;
+    void* lastFrame_ = nullptr; // the fence of the frame shown last (a GLsync)
 };
