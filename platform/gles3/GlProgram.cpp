@@ -78,6 +78,10 @@ bool GlProgram::build(std::string_view name, std::string_view vertex, std::strin
     if (cached) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
 #endif
     glLinkProgram(program);
+    // Detached, the shaders really go: an attached shader is only marked for deletion, and the driver
+    // keeps its source and compiled form for as long as the program lives.
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = GL_FALSE;

@@ -22,6 +22,7 @@
 #include "tests/support/TestEngine.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <fmt/format.h>
 
 #include <cstdlib>
@@ -311,6 +312,27 @@ TEST_F(DrawingTest, ShaderErrorsCarryTheDriversMessage) {
         "1); }\n",
         "", why));
     EXPECT_NE(why.find("shader unlinked: the program does not link"), std::string::npos) << why;
+}
+
+TEST_F(DrawingTest, ALinkedProgramHoldsOnToNoShaders) {
+    // An attached shader outlives glDeleteShader: the driver would keep its source and compiled form for
+    // as long as the program lives.
+    GlProgram program;
+    std::string why;
+    ASSERT_TRUE(program.build("plain", "#version 300 es\nvoid main() { gl_Position = vec4(0, 0, 0, 1); }\n",
+                              "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = "
+                              "vec4(1); }\n",
+                              "", why))
+        << why;
+    GLint attached = -1, linked = GL_FALSE;
+    glGetProgramiv(program.id(), GL_ATTACHED_SHADERS, &attached);
+    glGetProgramiv(program.id(), GL_LINK_STATUS, &linked);
+    EXPECT_EQ(attached, 0);
+    EXPECT_EQ(linked, GL_TRUE);
+    // Still a program to draw with.
+    glUseProgram(program.id());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glUseProgram(0);
 }
 
 TEST_F(DrawingTest, MissingMeshesAndPicturesWarnOnceAndShowPlaceholders) {
