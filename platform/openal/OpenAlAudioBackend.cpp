@@ -6,6 +6,9 @@
 #include <AL/alc.h>
 #include <algorithm>
 #include <cstdlib>
+#ifndef __EMSCRIPTEN__
+#include <AL/efx.h>
+#endif
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
 #endif
@@ -79,7 +82,14 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::open(std::string* error)
         if (error) *error = "no audio output device";
         return nullptr;
     }
-    d->context.reset(alcCreateContext(d->device.get(), nullptr));
+#ifdef __EMSCRIPTEN__
+    const ALCint* attributes = nullptr;
+#else
+    // The game plays its sources dry, with no effect slots: OpenAL Soft makes each of the context's voices
+    // without room for effect sends (a megabyte less in all).
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+#endif
+    d->context.reset(alcCreateContext(d->device.get(), attributes));
     if (!d->context || !alcMakeContextCurrent(d->context.get())) {
         if (error) *error = "cannot create an audio context";
         return nullptr;

@@ -11,6 +11,9 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <sstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 const char* const defaultBuildList = "build.json";
@@ -308,6 +311,14 @@ void SceneManager::failPending(const std::vector<std::string>& problems) {
     load->error_ = joined(lines);
     for (const std::string& l : lines)
         engine().log.warning(l);
+}
+
+void SceneManager::sceneStarted(Scene& /*scene*/) {
+#if defined(__GLIBC__)
+    // The scene that ended freed its objects, and what the load built on the way; that room would stay the
+    // process's, scattered between what the new scene holds, until something of the same size came along.
+    malloc_trim(0);
+#endif
 }
 
 void SceneManager::endOfFrame() {

@@ -101,6 +101,11 @@ public:
     SceneObject* templateFor(const std::string& prefabPath, std::vector<std::string>& problems);
 
     void endOfFrame() override;
+    /**
+     * A scene has started, the one before it gone: the heap's free pages go back to the system (with glibc,
+     * whose allocator keeps what is freed in the middle of its heap for good).
+     */
+    void sceneStarted(Scene& scene) override;
 
 private:
     struct Pending;
