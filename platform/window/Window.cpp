@@ -93,7 +93,8 @@ Window::Window(Passkey, SDL_Window* window, void* context) : window_(window), co
 
 Window::~Window() {
     const DriverAllocations ignoredByLeakChecks;
-    if (lastFrame_) glDeleteSync(static_cast<GLsync>(lastFrame_));
+    for (void* fence : queued_)
+        if (fence) glDeleteSync(static_cast<GLsync>(fence));
     for (SDL_GameController* c : controllers_)
         SDL_GameControllerClose(c);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
@@ -142,16 +143,17 @@ void Window::swap() {
 #ifndef __EMSCRIPTEN__
     // A driver that draws on the CPU (Mesa's llvmpipe) takes frames as fast as they come and keeps every
     // queued one with its binned triangles, and the room it took for them, for good: tens of megabytes
-    // when the game runs ahead of it. So the frame before this one must be done before the next is drawn;
-    // the game's own work for the next frame still overlaps the drawing of this one. (A browser paces
-    // its frames itself, and WebGL waits on a fence for no time at all.)
-    if (lastFrame_) {
-        const auto previous = static_cast<GLsync>(lastFrame_);
+    // when the game runs ahead of it, and a late picture. So the frame `framesQueued` before this one must
+    // be done before the next is drawn; the drawing of the frames since overlaps the game's work. (A
+    // browser paces its frames itself, and WebGL waits on a fence for no time at all.)
+    void*& slot = queued_[nextQueued_];
+    if (slot) {
         constexpr GLuint64 oneSecond = 1000000000;
-        glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, oneSecond);
-        glDeleteSync(previous);
+        glClientWaitSync(static_cast<GLsync>(slot), GL_SYNC_FLUSH_COMMANDS_BIT, oneSecond);
+        glDeleteSync(static_cast<GLsync>(slot));
     }
-    lastFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    nextQueued_ = (nextQueued_ + 1) % framesQueued;
 #endif
 }
 

@@ -66,9 +66,11 @@ public:
 
     /** Takes every waiting event: input goes to the engine's Input for its next frame. */
     void pumpEvents(Engine& engine);
+    /** Frames that may wait to be drawn by the driver behind the one the game is drawing. */
+    static constexpr int framesQueued = 2;
     /**
      * Shows what was drawn (after waiting for the display's refresh when vsync is on), then waits until the
-     * frame before it is done: at most one frame is queued behind the one being drawn.
+     * frame `framesQueued` before it is done.
      */
     void swap();
     void setVsync(bool on);
@@ -101,5 +103,6 @@ private:
     bool focused_ = true;
     bool closeRequested_ = false;
     std::string glVersion_;
-    void* lastFrame_ = nullptr; // the fence of the frame shown last (a GLsync)
+    void* queued_[framesQueued] = {}; // the fences (GLsync) of the frames shown last, a ring
+    int nextQueued_ = 0;
 };
