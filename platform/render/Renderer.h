@@ -15,12 +15,16 @@
 // `setMaterial` adopts the given material as the renderer's own (no copy is made later, so
 // `material() == greenMaterial` holds afterwards); `setSharedMaterial` puts back a shared asset, which the
 // next `material()` copies again.
+//
+// While registered, a renderer watches its Transform: a move of it or of an ancestor marks its placement for
+// the render world to work out again, which otherwise keeps it from the frames before.
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 
-class Renderer : public Behaviour {
+class Renderer : public Behaviour, private TransformWatcher {
 public:
     bool castShadows = true;
     bool receiveShadows = true;
@@ -44,7 +48,10 @@ public:
 
 private:
     friend class RenderWorld;
+    void transformMoved(bool) override { moved_ = true; }
+
     MaterialHandle material_;
     bool ownsMaterial_ = false;
     int renderSlot_ = -1; // its place in the render world's list while registered
+    bool moved_ = true;   // its transform or an ancestor moved since the render world last placed it
 };
