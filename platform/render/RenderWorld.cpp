@@ -83,6 +83,12 @@ RenderWorld::RenderWorld(Engine& engine) : EngineService(engine) {
     staged_.reserve(1024);
     order_.reserve(1024);
     packet_.views.reserve(4);
+    // Room for an effect's first burst and a screen of widgets, so that their first frame need not grow.
+    packet_.particleVertices.reserve(1024);
+    packet_.particleBatches.reserve(16);
+    packet_.ui.vertices.reserve(2048);
+    packet_.ui.indices.reserve(3072);
+    packet_.ui.commands.reserve(64);
     frustums_.reserve(24);
     placed_.assign(1024, Placed{});
 }

@@ -19,6 +19,15 @@
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
+/**
+ * Makes room for `more` elements after the end of `list`, by at least half of what it has: a large block
+ * appended to a shorter list would otherwise get exactly its room, and a text typing out would move the
+ * whole list every frame.
+ */
+template <class T> void makeRoom(std::vector<T>& list, std::size_t more) {
+    if (list.size() + more > list.capacity()) list.reserve(std::max(list.size() + more, list.capacity() * 2));
+}
+
 /** A transform's own placement in its parent, built without the matrix products of Transform::localMatrix. */
 glm::mat4 localPlacement(const Transform& t) {
     const glm::mat3 r = glm::mat3_cast(t.localRotation());
@@ -30,6 +39,7 @@ glm::mat4 localPlacement(const Transform& t) {
 
 WidgetPainter::WidgetPainter(Engine& engine, Ui& ui) : engine_(engine), ui_(ui) {
     canvases_.reserve(16);
+    laid_.reserve(64);
 }
 
 void WidgetPainter::paintOverlay(const FrameView& topView, glm::vec2 screen, UiDrawList& out) {
@@ -319,7 +329,11 @@ void WidgetPainter::drawText(const Text& text, const UiClip& clip) {
         laid.alignment = static_cast<int>(text.alignment);
         laid.rect = rect;
         layout_.lay(face, text, rect);
-        laid.quads.assign(layout_.quads().begin(), layout_.quads().end());
+        // A text typing out grows by a glyph at a time: its room grows by halves, not by the glyph.
+        const std::vector<TextLayout::GlyphQuad>& quads = layout_.quads();
+        laid.quads.clear();
+        makeRoom(laid.quads, quads.size());
+        laid.quads.assign(quads.begin(), quads.end());
         laid.placed = false;
     }
     setColour({text.color.r, text.color.g, text.color.b, alpha});
@@ -334,6 +348,8 @@ void WidgetPainter::drawText(const Text& text, const UiClip& clip) {
         laid.viewProj = worldViewProj_;
         laid.screen = screen_;
         std::copy(colour_, colour_ + 4, laid.colour);
+        laid.vertices.clear();
+        makeRoom(laid.vertices, laid.quads.size() * 4);
         laid.vertices.resize(laid.quads.size() * 4);
         UiVertex* v = laid.vertices.data();
         for (const TextLayout::GlyphQuad& q : laid.quads) {
@@ -349,8 +365,10 @@ void WidgetPainter::drawText(const Text& text, const UiClip& clip) {
     }
     // The kept vertices, and two triangles for each quad of them.
     const auto base = static_cast<std::uint32_t>(out_->vertices.size());
+    makeRoom(out_->vertices, laid.vertices.size());
     out_->vertices.insert(out_->vertices.end(), laid.vertices.begin(), laid.vertices.end());
     const std::size_t first = out_->indices.size();
+    makeRoom(out_->indices, laid.quads.size() * 6);
     out_->indices.resize(first + laid.quads.size() * 6);
     std::uint32_t* index = out_->indices.data() + first;
     for (std::uint32_t q = 0; q < laid.quads.size(); ++q, index += 6) {
