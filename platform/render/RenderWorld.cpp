@@ -115,13 +115,13 @@ void RenderWorld::add(Renderer& r) {
     else if (dynamic_cast<QuadRenderer*>(&r))
         e.kind = Entry::Kind::Quad;
     r.renderSlot_ = static_cast<int>(liveRenderers_++);
-    r.moved_ = true;
-    r.object().transform.watch(r);
+    r.placement_.moved = true;
+    r.object().transform.watch(r.placement_);
 }
 
 void RenderWorld::remove(Renderer& r) {
     if (r.renderSlot_ < 0) return;
-    r.object().transform.unwatch(r);
+    r.object().transform.unwatch(r.placement_);
     const auto slot = static_cast<std::size_t>(r.renderSlot_);
     if (renderers_[slot].ownsMesh) freeMesh(renderers_[slot].mesh);
     renderers_[slot].ownsMesh = false;
@@ -497,8 +497,9 @@ bool RenderWorld::refresh(Entry& e) {
         size = glm::vec3(static_cast<const QuadRenderer&>(r).size, 1.0f);
     else if (e.kind == Entry::Kind::Mesh)
         size = static_cast<const MeshRenderer&>(r).size;
-    if (changed || r.moved_ || !e.placed || e.meshesSeen != meshesVersion_ || e.castsSeen != r.castShadows ||
-        e.queueSeen != m.renderQueue || e.colourSeen != m.colour || e.sizeSeen != size) {
+    if (changed || r.placement_.moved || !e.placed || e.meshesSeen != meshesVersion_ ||
+        e.castsSeen != r.castShadows || e.queueSeen != m.renderQueue || e.colourSeen != m.colour ||
+        e.sizeSeen != size) {
         e.sizeSeen = size;
         place(e, m);
     }
@@ -526,7 +527,7 @@ void RenderWorld::place(Entry& e, const Material& m) {
         else if (mr.mesh != MeshKind::Named)
             model = glm::scale(model, e.sizeSeen);
     }
-    r.moved_ = false;
+    r.placement_.moved = false;
     e.placed = true;
     e.meshesSeen = meshesVersion_;
     e.castsSeen = r.castShadows;

@@ -151,8 +151,8 @@ private:
         TextureId texture = 0;
 
         // Its placement, bounds and key, kept from frame to frame and worked out again only when something
-        // they are made from changed: a move (Renderer::moved_), the mesh, the material or its fields, the
-        // renderer's size or shadow casting, or the mesh table (a mesh freed, bounds learnt).
+        // they are made from changed: a move (the renderer watches its Transform), the mesh, the material or
+        // its fields, the renderer's size or shadow casting, or the mesh table (a mesh freed, bounds learnt).
         bool placed = false;
         bool drawable = false; // its mesh is there: a freed one draws nothing
         bool transparent = false;

@@ -24,7 +24,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 
-class Renderer : public Behaviour, private TransformWatcher {
+class Renderer : public Behaviour {
 public:
     bool castShadows = true;
     bool receiveShadows = true;
@@ -48,10 +48,15 @@ public:
 
 private:
     friend class RenderWorld;
-    void transformMoved(bool) override { moved_ = true; }
+    /** Notes a move of the renderer's transform or an ancestor, for the render world to place it again. */
+    struct PlacementWatch final : TransformWatcher {
+        bool moved = true; // since the render world last placed the renderer
+        void transformMoved(bool) override { moved = true; }
+    };
 
     MaterialHandle material_;
     bool ownsMaterial_ = false;
     int renderSlot_ = -1; // its place in the render world's list while registered
-    bool moved_ = true;   // its transform or an ancestor moved since the render world last placed it
+    // A member rather than a base, so that casts to the renderer kinds stay those of a single line of bases.
+    PlacementWatch placement_;
 };
