@@ -58,6 +58,16 @@ glm::mat4 localPlacement(const Transform& t) {
                      glm::vec4(t.localPosition(), 1.0f));
 }
 
+/** Whether two short texts (a shader, a texture or a mesh name) are the same, without a call per letter. */
+bool sameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
+
 template <class T> void addValue(std::vector<T*>& list, T* value) {
     if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
 }
@@ -91,6 +101,7 @@ RenderWorld::RenderWorld(Engine& engine) : EngineService(engine) {
     packet_.ui.commands.reserve(64);
     frustums_.reserve(24);
     placed_.assign(1024, Placed{});
+    placedWorld_.assign(1024, glm::mat4(1.0f));
 }
 
 RenderWorld::~RenderWorld() = default;
@@ -323,7 +334,7 @@ bool RenderWorld::resolveMesh(Entry& e) {
     }
     if (e.kind == Entry::Kind::Skinned) {
         const auto& s = static_cast<const SkinnedMeshRenderer&>(r);
-        if (e.resolved && e.meshName == s.meshName) return false;
+        if (e.resolved && sameText(e.meshName, s.meshName)) return false;
         e.meshName = s.meshName;
         e.mesh = s.meshName.empty() ? BoxMesh : namedMesh(s.meshName);
         e.resolved = true;
@@ -331,7 +342,7 @@ bool RenderWorld::resolveMesh(Entry& e) {
     }
     const auto& m = static_cast<const MeshRenderer&>(r);
     const int kind = static_cast<int>(m.mesh);
-    if (e.resolved && e.meshKind == kind && (m.mesh != MeshKind::Named || e.meshName == m.meshName))
+    if (e.resolved && e.meshKind == kind && (m.mesh != MeshKind::Named || sameText(e.meshName, m.meshName)))
         return false;
     if (e.ownsMesh) freeMesh(e.mesh);
     e.ownsMesh = false;
@@ -364,7 +375,8 @@ bool RenderWorld::resolveMesh(Entry& e) {
 
 bool RenderWorld::resolveMaterial(Entry& e, const Material& m) {
     // Material fields may change in place; the texts are compared, not looked up, in a steady frame.
-    if (e.material == &m && e.shaderSeen == m.shader && e.textureSeen == m.texture) return false;
+    if (e.material == &m && sameText(e.shaderSeen, m.shader) && sameText(e.textureSeen, m.texture))
+        return false;
     e.material = &m;
     e.shaderSeen = m.shader;
     e.textureSeen = m.texture;
@@ -470,19 +482,21 @@ glm::mat4 RenderWorld::worldOf(const Transform& t) {
     for (std::size_t i = hash(&t);; i = (i + 1) & (placed_.size() - 1)) {
         const Placed& slot = placed_[i];
         if (slot.stamp != stamp_) break;
-        if (slot.transform == &t) return slot.world;
+        if (slot.transform == &t) return placedWorld_[i];
     }
     const Transform* parent = t.parent();
     const glm::mat4 world = parent ? worldOf(*parent) * localPlacement(t) : localPlacement(t);
     if ((placedCount_ + 1) * 2 > placed_.size()) {
         // Grow, at most half full; this build's entries are dropped and worked out again on need.
         placed_.assign(placed_.size() * 2, Placed{});
+        placedWorld_.resize(placed_.size());
         placedCount_ = 0;
     }
     std::size_t i = hash(&t);
     while (placed_[i].stamp == stamp_)
         i = (i + 1) & (placed_.size() - 1);
-    placed_[i] = Placed{&t, stamp_, world};
+    placed_[i] = Placed{&t, stamp_};
+    placedWorld_[i] = world;
     ++placedCount_;
     return world;
 }

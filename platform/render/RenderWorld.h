@@ -220,9 +220,9 @@ private:
     struct Placed {
         const Transform* transform = nullptr;
         std::uint32_t stamp = 0;
-        glm::mat4 world{1.0f};
     };
-    std::vector<Placed> placed_; // this build's placements (a slot of another stamp is empty)
+    std::vector<Placed> placed_;         // this build's placements (a slot of another stamp is empty): whose,
+    std::vector<glm::mat4> placedWorld_; // and what (apart, so that a search reads only the keys)
     std::uint32_t stamp_ = 0;
     std::size_t placedCount_ = 0;
     const Transform* lastParent_ = nullptr; // the last renderer's parent and its placement, this build
