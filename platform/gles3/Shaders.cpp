@@ -13,11 +13,26 @@ layout(location = 8) in vec4 iColour;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uTime;
-out vec3 vWorld;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+out vec3 vEye;
+#ifdef SEA
 out vec3 vNormal;
 out vec4 vColour;
+#else
+out vec4 vLit;
+#ifndef UNLIT
+out vec3 vSun;
+#endif
+#endif
+#ifdef TEXTURED
 out vec2 vUv;
-out vec4 vLight;
+#endif
+#ifdef SHADOWS
+out vec3 vLight;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -25,7 +40,7 @@ void main() {
     // than an inverse for every vertex.
     mat3 m = mat3(model);
     vec3 normal = normalize(mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal);
-    vUv = aUv;
+    vec2 uv = aUv;
 #ifdef SEA
     // Three travelling waves; the normal follows their slope.
     vec2 p = world.xz;
@@ -43,13 +58,36 @@ void main() {
     }
     world.y += height;
     normal = normalize(vec3(-slope.x, 1.0, -slope.y));
-    vUv = p * 0.02;
+    uv = p * 0.02;
 #endif
-    vWorld = world.xyz;
+    vec4 base = aColour * iColour;
+    float diffuse = max(dot(normal, uSunDirection), 0.0);
+    // From the eye: straight across a triangle (a distance is not), so the fog's distance is taken per pixel
+    // and stays right on a surface of a few hundred metres.
+    vEye = world.xyz - uCameraPosition;
+#ifdef SEA
     vNormal = normal;
-    vColour = aColour * iColour;
-    // Looked up a little off the surface along its normal (about a shadow-map texel), against acne.
-    vLight = uLightViewProj * vec4(world.xyz + normal * 0.12, 1.0);
+    vColour = base;
+#elif defined(UNLIT)
+    vLit = base;
+#else
+    // The sun's diffuse light per vertex (the surfaces are flat or gently curved), split at the shadow: the
+    // pixel adds the sun's part where the shadow map lets it through.
+    vLit = vec4(base.rgb * uAmbient, base.a);
+    vSun = base.rgb * uSunColour * diffuse;
+#endif
+#ifdef TEXTURED
+    vUv = uv;
+#endif
+#ifdef SHADOWS
+    // Looked up a little off the surface along its normal (about a shadow-map texel), against acne, and a
+    // few centimetres of the sun's depth range nearer (see the renderer), more on surfaces turned from the
+    // sun. The sun's projection is orthographic (w is 1), so the map's coordinates are straight across a
+    // triangle and made here.
+    vec4 light = uLightViewProj * vec4(world.xyz + normal * 0.12, 1.0);
+    float bias = (0.02 + 0.05 * (1.0 - diffuse)) / 250.0;
+    vLight = light.xyz * 0.5 + 0.5 - vec3(0.0, 0.0, bias);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -57,57 +95,73 @@ void main() {
 const char* const kSceneFragmentShader = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
-in vec3 vWorld;
+in vec3 vEye;
+#ifdef SEA
 in vec3 vNormal;
 in vec4 vColour;
+#else
+in vec4 vLit;
+#ifndef UNLIT
+in vec3 vSun;
+#endif
+#endif
+#ifdef TEXTURED
 in vec2 vUv;
-in vec4 vLight;
+#endif
+#ifdef SHADOWS
+in vec3 vLight;
+#endif
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
-uniform int uTextured;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
 uniform vec3 uAmbient;
 uniform vec3 uFogColour;
 uniform vec2 uFog;
-uniform vec3 uCameraPosition;
 uniform vec3 uSkyColour;
 out vec4 fragColour;
 
-float sunShadow(vec3 n) {
-    if (uShadows == 0) return 1.0;
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // A few centimetres of the sun's depth range (see the renderer), more on surfaces turned from the sun.
-    float bias = (0.02 + 0.05 * (1.0 - max(dot(n, uSunDirection), 0.0))) / 250.0;
+float sunShadow() {
+#ifdef SHADOWS
     // One filtered look-up: the map's linear filter compares the four nearest depths (a 2 x 2 softening).
-    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+    // Beyond the map its edge answers, which the shadow pass keeps at the far depth: lit.
+    return texture(uShadowMap, vLight);
+#else
+    return 1.0;
+#endif
 }
 
 void main() {
-    // A surface without a picture skips the look-up (a uniform branch: the same for the whole draw).
-    vec4 base = uTextured == 1 ? vColour * texture(uTexture, vUv) : vColour;
+    float fog = clamp((length(vEye) - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
+#ifdef SEA
+    vec4 base = vColour;
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
     vec3 n = normalize(vNormal);
-    float distanceToEye = distance(vWorld, uCameraPosition);
-    float fog = clamp((distanceToEye - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
-#ifdef UNLIT
-    fragColour = vec4(mix(base.rgb, uFogColour, fog), base.a);
-#else
-    float shadow = sunShadow(n);
+    float shadow = sunShadow();
     float diffuse = max(dot(n, uSunDirection), 0.0);
     vec3 colour = base.rgb * (uAmbient + uSunColour * diffuse * shadow);
-    float alpha = base.a;
-#ifdef SEA
-    vec3 toEye = normalize(uCameraPosition - vWorld);
+    vec3 toEye = normalize(-vEye);
     float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);
     colour = mix(colour, uSkyColour, clamp(fresnel * 0.8, 0.0, 0.8));
     vec3 halfway = normalize(toEye + uSunDirection);
     colour += uSunColour * pow(max(dot(n, halfway), 0.0), 120.0) * 0.8 * shadow;
-    alpha = mix(alpha, 1.0, fresnel);
+    float alpha = mix(base.a, 1.0, fresnel);
+#else
+    vec3 colour = vLit.rgb;
+#ifndef UNLIT
+    colour += vSun * sunShadow();
+#endif
+    float alpha = vLit.a;
+#ifdef TEXTURED
+    // (A surface without a picture is a variant without the look-up.)
+    vec4 picture = texture(uTexture, vUv);
+    colour *= picture.rgb;
+    alpha *= picture.a;
+#endif
 #endif
     fragColour = vec4(mix(colour, uFogColour, fog), alpha);
-#endif
 }
 )";
 
