@@ -37,7 +37,7 @@ const ProgramSource kPrograms[] = {
     {"shadow", &kShadowVertexShader, &kShadowFragmentShader, ""},
     {"sky", &kSkyVertexShader, &kSkyFragmentShader, ""},
     {"particles", &kParticleVertexShader, &kParticleFragmentShader, ""},
-    {"upscale", &kSkyVertexShader, &kUpscaleFragmentShader, ""},
+    {"upscale", &kUpscaleVertexShader, &kUpscaleFragmentShader, ""},
 };
 } // namespace
 
@@ -548,7 +548,7 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
 }
 
 void GlesRenderer::upscalePass(unsigned target, glm::ivec2 viewport) {
-    // A textured triangle rather than a scaled blit: the software driver scales a blit several times slower.
+    // A textured rectangle rather than a scaled blit: the software driver scales a blit several times slower.
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, viewport.x, viewport.y);
     glDisable(GL_DEPTH_TEST);
@@ -561,7 +561,7 @@ void GlesRenderer::upscalePass(unsigned target, glm::ivec2 viewport) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, lowTarget_.colour);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
 }

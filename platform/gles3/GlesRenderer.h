@@ -147,7 +147,7 @@ private:
     void drawParticles(const FramePacket& frame, const DrawItem& item);
     void bindInstances(const GpuMesh& mesh, std::uint32_t first);
     bool ensureTarget(Target& t, glm::ivec2 size, bool textured = false);
-    /** Draws the low-resolution 3D view over the whole of `target` (one textured triangle). */
+    /** Draws the low-resolution 3D view over the whole of `target` (one textured rectangle). */
     void upscalePass(unsigned target, glm::ivec2 viewport);
     void freeTarget(Target& t);
 

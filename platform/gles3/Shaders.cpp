@@ -188,35 +188,39 @@ void main() {
 
 const char* const kSkyVertexShader = R"(#version 300 es
 uniform mat4 uInverseViewProj;
-out vec2 vNdc;
-out vec4 vFar;
+uniform vec3 uCameraPosition;
+out vec3 vRay;
 void main() {
     // One triangle that covers the screen, at the far plane. The far point's homogeneous coordinates are
-    // linear across the screen, so they are worked out here and only divided per pixel.
+    // straight across the screen, and so is the ray from the eye to it scaled by their w (which is positive):
+    // the pixel only normalises it.
     vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-    vNdc = p;
-    vFar = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vRay = far.xyz - uCameraPosition * far.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragmentShader = R"(#version 300 es
 precision highp float;
-in vec4 vFar;
-uniform vec3 uCameraPosition;
+in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
 out vec4 fragColour;
 void main() {
-    vec3 direction = normalize(vFar.xyz / vFar.w - uCameraPosition);
+    vec3 direction = normalize(vRay);
     float up = direction.y;
     vec3 colour = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6));
     if (up < 0.0) colour = mix(uHorizon, uHorizon * 0.85, clamp(-up * 4.0, 0.0, 1.0));
-    float toSun = max(dot(direction, uSunDirection), 0.0);
-    // The sun's disc and glow; away from it (below 0.8, a glow of under 1/80) nothing is added.
-    if (toSun > 0.8) colour += uSunColour * (pow(toSun, 900.0) * 2.0 + pow(toSun, 12.0) * 0.18);
+    // The sun's disc and glow, toSun^900 * 2 + toSun^12 * 0.18, by squaring (a software rasteriser works
+    // out a power for every pixel, even where a branch would skip it); away from the sun (below 0.8, a glow
+    // of under 1/80) nothing is added.
+    float t = max(dot(direction, uSunDirection), 0.0);
+    float t2 = t * t, t4 = t2 * t2, t8 = t4 * t4, t16 = t8 * t8, t32 = t16 * t16, t64 = t32 * t32;
+    float t128 = t64 * t64, t256 = t128 * t128, t512 = t256 * t256;
+    colour += uSunColour * ((t512 * t256 * t128 * t4 * 2.0 + t8 * t4 * 0.18) * step(0.8, t));
     fragColour = vec4(colour, 1.0);
 }
 )";
@@ -249,12 +253,22 @@ void main() {
 }
 )";
 
+const char* const kUpscaleVertexShader = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    // The screen as a strip of two triangles (a rectangle, which a software rasteriser copies fastest).
+    vec2 p = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 const char* const kUpscaleFragmentShader = R"(#version 300 es
 precision mediump float;
-in vec2 vNdc;
+in vec2 vUv;
 uniform sampler2D uScene;
 out vec4 fragColour;
 void main() {
-    fragColour = texture(uScene, vNdc * 0.5 + 0.5);
+    fragColour = texture(uScene, vUv);
 }
 )";

@@ -9,7 +9,7 @@
 //   shadow  depth only, from the sun
 //   sky     one triangle over the screen: the sky's gradient and the sun's disc, behind everything
 //   particle camera-facing quads of the particle effects, soft round sprites blended over the scene
-//   upscale the low-resolution 3D view drawn over the screen (the sky's triangle, sampling it)
+//   upscale the low-resolution 3D view drawn over the screen (a rectangle of two triangles, sampling it)
 #pragma once
 
 extern const char* const kSceneVertexShader;
@@ -20,4 +20,5 @@ extern const char* const kSkyVertexShader;
 extern const char* const kSkyFragmentShader;
 extern const char* const kParticleVertexShader;
 extern const char* const kParticleFragmentShader;
+extern const char* const kUpscaleVertexShader;
 extern const char* const kUpscaleFragmentShader;
