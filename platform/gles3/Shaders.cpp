@@ -143,10 +143,16 @@ void main() {
     float diffuse = max(dot(n, uSunDirection), 0.0);
     vec3 colour = base.rgb * (uAmbient + uSunColour * diffuse * shadow);
     vec3 toEye = normalize(-vEye);
-    float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);
+    // The powers by squaring (4, and 120 = 64 + 32 + 16 + 8): a software rasteriser works out pow() as a
+    // logarithm and an exponential for every pixel.
+    float grazing = 1.0 - max(dot(n, toEye), 0.0);
+    float grazing2 = grazing * grazing;
+    float fresnel = grazing2 * grazing2;
     colour = mix(colour, uSkyColour, clamp(fresnel * 0.8, 0.0, 0.8));
     vec3 halfway = normalize(toEye + uSunDirection);
-    colour += uSunColour * pow(max(dot(n, halfway), 0.0), 120.0) * 0.8 * shadow;
+    float g = max(dot(n, halfway), 0.0);
+    float g2 = g * g, g4 = g2 * g2, g8 = g4 * g4, g16 = g8 * g8, g32 = g16 * g16, g64 = g32 * g32;
+    colour += uSunColour * (g64 * g32 * g16 * g8) * 0.8 * shadow;
     float alpha = mix(base.a, 1.0, fresnel);
 #else
     vec3 colour = vLit.rgb;
