@@ -1,6 +1,7 @@
 #include "platform/gles3/TextureCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <stb_image.h>
@@ -49,11 +50,68 @@ TextureCache::~TextureCache() {
         glDeleteTextures(1, &t);
 }
 
+namespace {
+int powerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n)
+        p *= 2;
+    return p;
+}
+} // namespace
+
+std::vector<unsigned char> TextureCache::resampled(const unsigned char* rgba, int width, int height,
+                                                   int toWidth, int toHeight, bool repeat) {
+    std::vector<unsigned char> out(static_cast<std::size_t>(toWidth) * static_cast<std::size_t>(toHeight) *
+                                   4);
+    // Bilinear between pixel centres; at the edges a repeating picture wraps round, any other stays put.
+    const auto source = [repeat](float at, int size, int& i0, int& i1, float& f) {
+        const float x = std::floor(at);
+        f = at - x;
+        i0 = static_cast<int>(x);
+        i1 = i0 + 1;
+        if (repeat) {
+            i0 = ((i0 % size) + size) % size;
+            i1 = ((i1 % size) + size) % size;
+        } else {
+            i0 = std::clamp(i0, 0, size - 1);
+            i1 = std::clamp(i1, 0, size - 1);
+        }
+    };
+    const float sx = static_cast<float>(width) / static_cast<float>(toWidth);
+    const float sy = static_cast<float>(height) / static_cast<float>(toHeight);
+    for (int y = 0; y < toHeight; ++y) {
+        int y0 = 0, y1 = 0;
+        float fy = 0.0f;
+        source((static_cast<float>(y) + 0.5f) * sy - 0.5f, height, y0, y1, fy);
+        for (int x = 0; x < toWidth; ++x) {
+            int x0 = 0, x1 = 0;
+            float fx = 0.0f;
+            source((static_cast<float>(x) + 0.5f) * sx - 0.5f, width, x0, x1, fx);
+            const auto at = [&](int px, int py, int c) {
+                return static_cast<float>(rgba[(static_cast<std::size_t>(py) * width + px) * 4 + c]);
+            };
+            for (int c = 0; c < 4; ++c) {
+                const float top = at(x0, y0, c) + (at(x1, y0, c) - at(x0, y0, c)) * fx;
+                const float bottom = at(x0, y1, c) + (at(x1, y1, c) - at(x0, y1, c)) * fx;
+                out[(static_cast<std::size_t>(y) * toWidth + x) * 4 + c] =
+                    static_cast<unsigned char>(std::lround(top + (bottom - top) * fy));
+            }
+        }
+    }
+    return out;
+}
+
 unsigned TextureCache::upload(const unsigned char* rgba, int width, int height, bool repeat) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    uploadLevels(rgba, width, height, 4);
+    // Every picture goes up at power-of-two sizes: the software driver compiles a shader once more for each
+    // kind of texture it samples, and a picture of another size kind would be another kind.
+    const int w = powerOfTwoAtLeast(width), h = powerOfTwoAtLeast(height);
+    if (w != width || h != height)
+        uploadLevels(resampled(rgba, width, height, w, h, repeat).data(), w, h, 4);
+    else
+        uploadLevels(rgba, width, height, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Engine;
 
@@ -30,8 +31,13 @@ public:
     unsigned material(std::string_view name);
     /** The texture of a sprite's picture. */
     unsigned sprite(std::string_view name);
-    /** Uploads RGBA pixels (top row first) as a mip-mapped, repeating texture. */
+    /** Uploads RGBA pixels (top row first) as a mip-mapped texture, repeating or clamped to its edges; a
+     * picture whose sides are not powers of two is stretched to the next ones up (resampled()). */
     static unsigned upload(const unsigned char* rgba, int width, int height, bool repeat);
+    /** `rgba` (width x height) stretched to toWidth x toHeight, bilinear; a repeating picture wraps round
+     * at its edges, any other is clamped to them. */
+    static std::vector<unsigned char> resampled(const unsigned char* rgba, int width, int height, int toWidth,
+                                                int toHeight, bool repeat);
     /**
      * Uploads the levels of the currently bound texture from `pixels` (`channels` bytes each, 1 or 4), each
      * level a 2 x 2 average of the one before, made here rather than by glGenerateMipmap: the software
