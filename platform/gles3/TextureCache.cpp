@@ -17,7 +17,7 @@ TextureCache::TextureCache(Engine& engine) : engine_(engine) {
                                             255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
                                             255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
                                             255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-    white_ = upload(white, 4, 4, true);
+    white_ = upload(white, 4, 4, TextureUse::Surface);
     // Missing sprites show magenta and grey; missing surface pictures a soft light checkerboard that the
     // material's colour tints, so that a scene still reads while its pictures are missing.
     std::vector<unsigned char> checker(16 * 16 * 4), soft(16 * 16 * 4);
@@ -34,8 +34,8 @@ TextureCache::TextureCache(Engine& engine) : engine_(engine) {
                 soft[at + static_cast<std::size_t>(k)] = k == 3 ? 255 : g;
             }
         }
-    placeholder_ = upload(checker.data(), 16, 16, true);
-    softPlaceholder_ = upload(soft.data(), 16, 16, true);
+    placeholder_ = upload(checker.data(), 16, 16, TextureUse::Screen);
+    softPlaceholder_ = upload(soft.data(), 16, 16, TextureUse::Surface);
 }
 
 TextureCache::~TextureCache() {
@@ -101,7 +101,8 @@ std::vector<unsigned char> TextureCache::resampled(const unsigned char* rgba, in
     return out;
 }
 
-unsigned TextureCache::upload(const unsigned char* rgba, int width, int height, bool repeat) {
+unsigned TextureCache::upload(const unsigned char* rgba, int width, int height, TextureUse use) {
+    const bool repeat = use == TextureUse::Surface;
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -112,12 +113,16 @@ unsigned TextureCache::upload(const unsigned char* rgba, int width, int height, 
         uploadLevels(resampled(rgba, width, height, w, h, repeat).data(), w, h, 4);
     else
         uploadLevels(rgba, width, height, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter(use));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return t;
+}
+
+int TextureCache::minFilter(TextureUse use) {
+    return use == TextureUse::Surface ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
 }
 
 void TextureCache::uploadLevels(const unsigned char* pixels, int width, int height, int channels) {
@@ -152,16 +157,16 @@ void TextureCache::uploadLevels(const unsigned char* pixels, int width, int heig
 
 unsigned TextureCache::material(std::string_view name) {
     if (name.empty()) return white_;
-    return load("textures", name, materials_, true, softPlaceholder_);
+    return load("textures", name, materials_, TextureUse::Surface, softPlaceholder_);
 }
 
 unsigned TextureCache::sprite(std::string_view name) {
     if (name.empty()) return white_;
-    return load("sprites", name, sprites_, false, placeholder_);
+    return load("sprites", name, sprites_, TextureUse::Screen, placeholder_);
 }
 
 unsigned TextureCache::load(std::string_view folder, std::string_view name,
-                            std::map<std::string, unsigned, std::less<>>& cache, bool repeat,
+                            std::map<std::string, unsigned, std::less<>>& cache, TextureUse use,
                             unsigned missing) {
     if (const auto it = cache.find(name); it != cache.end()) return it->second;
     const std::string relative = fmt::format("{}/{}.png", folder, name);
@@ -181,7 +186,7 @@ unsigned TextureCache::load(std::string_view folder, std::string_view name,
             engine_.log.warning(fmt::format("render: {} does not decode ({}); drawing a placeholder",
                                             engine_.content().displayName(relative), stbi_failure_reason()));
         } else {
-            texture = upload(pixels, w, h, repeat);
+            texture = upload(pixels, w, h, use);
             stbi_image_free(pixels);
         }
     }
