@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(g++ cmake make pkg-config ccache clang-format
           libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libspdlog-dev libfmt-dev
           libsdl2-dev libopenal-dev libstb-dev libepoxy-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+          libgtest-dev libgmock-dev libbenchmark-dev
           libtinygltf-dev libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri
           # The browser build and its test (scripts/web.sh): the compiler, the tools that unpack Debian's
           # sources and make SQLite's single file, and the browser.

@@ -67,7 +67,7 @@ std::string readFile(const fs::path& path) {
 std::vector<std::string> seedsOf(Kind kind) {
     std::vector<std::string> seeds;
     if (kind == Font) {
-        seeds.push_back(readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        seeds.push_back(readFile(fs::path(SHORELINE_CONTENT_DIR) / "fonts" / "DejaVuSans.ttf"));
         return seeds;
     }
     for (const auto& entry : fs::recursive_directory_iterator(SHORELINE_CONTENT_DIR))

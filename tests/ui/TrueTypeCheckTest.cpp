@@ -16,7 +16,7 @@
 #include "tests/core/ChildProcess.h"
 
 namespace {
-const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kFont = SHORELINE_CONTENT_DIR "/fonts/DejaVuSans.ttf";
 
 std::string readFont() {
     std::ifstream in(kFont, std::ios::binary);
@@ -69,7 +69,7 @@ bool bake(const std::string& ttf) {
 
 TEST(TrueTypeCheck, ARealFontPassesAndBakes) {
     const std::string font = readFont();
-    ASSERT_GT(font.size(), 100000u) << "fonts-dejavu-core provides " << kFont;
+    ASSERT_GT(font.size(), 100000u) << "the game ships " << kFont;
     std::string why;
     EXPECT_TRUE(checkTrueType(font, why)) << why;
     EXPECT_TRUE(bake(font));
