@@ -72,7 +72,7 @@ struct OpenAlAudioBackend::Device {
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::open(std::string* error) {
     auto d = std::make_unique<Device>();
     {
-        const QuietDriverLog quiet;
+        [[maybe_unused]] const QuietDriverLog quiet; // an empty guard where there is nothing to quieten
         d->device.reset(alcOpenDevice(nullptr));
     }
     if (!d->device) {
