@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <stb_image.h>
@@ -101,14 +102,25 @@ std::vector<unsigned char> TextureCache::resampled(const unsigned char* rgba, in
     return out;
 }
 
+void TextureCache::uploadSize(int width, int height, int& toWidth, int& toHeight) {
+    // Every picture goes up at power-of-two sizes: the software driver compiles a shader once more for each
+    // kind of texture it samples, and a picture of another size kind would be another kind. A picture that
+    // would grow past the largest one the game reads keeps its own size rather than its memory doubling.
+    toWidth = powerOfTwoAtLeast(width);
+    toHeight = powerOfTwoAtLeast(height);
+    if (std::int64_t{toWidth} * toHeight > maxImagePixels) {
+        toWidth = width;
+        toHeight = height;
+    }
+}
+
 unsigned TextureCache::upload(const unsigned char* rgba, int width, int height, TextureUse use) {
     const bool repeat = use == TextureUse::Surface;
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    // Every picture goes up at power-of-two sizes: the software driver compiles a shader once more for each
-    // kind of texture it samples, and a picture of another size kind would be another kind.
-    const int w = powerOfTwoAtLeast(width), h = powerOfTwoAtLeast(height);
+    int w = width, h = height;
+    uploadSize(width, height, w, h);
     if (w != width || h != height)
         uploadLevels(resampled(rgba, width, height, w, h, repeat).data(), w, h, 4);
     else

@@ -39,10 +39,13 @@ public:
     /** The texture of a sprite's picture. */
     unsigned sprite(std::string_view name);
     /** Uploads RGBA pixels (top row first) as a mip-mapped texture for `use`; a picture whose sides are
-     * not powers of two is stretched to the next ones up (resampled()). */
+     * not powers of two is stretched to the next ones up (uploadSize(), resampled()). */
     static unsigned upload(const unsigned char* rgba, int width, int height, TextureUse use);
     /** The GL minifying filter of a picture drawn for `use`. */
     static int minFilter(TextureUse use);
+    /** The size a picture of width x height goes up at: the next powers of two, unless that would pass
+     * maxImagePixels (platform/content/ImageLimits.h), then its own. */
+    static void uploadSize(int width, int height, int& toWidth, int& toHeight);
     /** `rgba` (width x height) stretched to toWidth x toHeight, bilinear; a repeating picture wraps round
      * at its edges, any other is clamped to them. */
     static std::vector<unsigned char> resampled(const unsigned char* rgba, int width, int height, int toWidth,

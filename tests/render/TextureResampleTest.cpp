@@ -1,7 +1,9 @@
 // Pictures whose sides are not powers of two go up stretched to the next ones: the stretch keeps a clamped
 // picture's edges as they are and lets a repeating one blend into its opposite edge, so that it still tiles.
+#include "platform/content/ImageLimits.h"
 #include "platform/gles3/TextureCache.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -58,4 +60,26 @@ TEST(TextureResampleTest, RowsAndColumnsStretchIndependently) {
             SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
             EXPECT_EQ(out[(static_cast<std::size_t>(y) * 2 + x) * 4 + 1], expected[y]);
         }
+}
+
+TEST(TextureResampleTest, PicturesGoUpAtPowerOfTwoSidesUnlessThatPassesTheLargestPicture) {
+    static_assert(maxImagePixels == std::int64_t{4096} * 4096, "the last two cases stand either side of it");
+    struct Case {
+        int width, height, toWidth, toHeight;
+    };
+    const std::vector<Case> cases = {
+        {160, 48, 256, 64},       // the button face
+        {24, 24, 32, 32},         // the page dot
+        {256, 256, 256, 256},     // already powers of two
+        {1, 1, 1, 1},             // one pixel
+        {4096, 3000, 4096, 4096}, // just within the largest picture
+        {5000, 3000, 5000, 3000}, // 8192 x 4096 would pass it: kept as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        int w = 0, h = 0;
+        TextureCache::uploadSize(c.width, c.height, w, h);
+        EXPECT_EQ(w, c.toWidth);
+        EXPECT_EQ(h, c.toHeight);
+    }
 }
