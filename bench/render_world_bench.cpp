@@ -3,10 +3,13 @@
 //
 //   BM_PacketBuild   one RenderWorld::buildPacket of a steady frame of that level at 1280 x 720 with shadows
 //                    (views, light, every registered renderer culled, keyed and sorted, particles, the
-//                    widgets' list); counters: the level, renderers registered, items drawn, heap
-//                    allocations per build once steady (the engine's frame between builds is not timed: each
-//                    build is timed on its own, in the thread's CPU time, so that other work on the machine
-//                    does not count)
+//                    widgets' list); counters: the level, renderers registered, items drawn, and the heap
+//                    allocations of the builds: per build over the timed builds (`allocs_per_build`), how
+//                    many of those builds allocated at all (`allocating_builds`: only a frame that shows
+//                    something for the first time, such as a panel's texts or an effect's first burst, may),
+//                    and per build of the same frame built again (`allocs_back_to_back`). The engine's frame
+//                    between builds is not timed: each build is timed on its own, in the thread's CPU time,
+//                    so that other work on the machine does not count.
 #include <benchmark/benchmark.h>
 #include <ctime>
 
@@ -54,17 +57,24 @@ static void BM_PacketBuild(benchmark::State& state) {
     options.screen = {1280, 720};
     for (int i = 0; i < 10; ++i)
         world.buildPacket({1280, 720}, options); // the lists reach their size
-    long allocations = 0, builds = 0;
+    long allocations = 0, builds = 0, allocating = 0;
     for (auto _ : state) {
         engine.runFrame(1.0f / 60);
         const AllocCount before = allocCount();
         const double start = threadSeconds();
         benchmark::DoNotOptimize(world.buildPacket({1280, 720}, options));
         const double end = threadSeconds();
-        allocations += (allocCount() - before).calls;
+        const long made = (allocCount() - before).calls;
+        allocations += made;
+        allocating += made > 0;
         ++builds;
         state.SetIterationTime(end - start);
     }
+    const int again = 100;
+    const AllocCount beforeAgain = allocCount();
+    for (int i = 0; i < again; ++i)
+        benchmark::DoNotOptimize(world.buildPacket({1280, 720}, options));
+    const long madeAgain = (allocCount() - beforeAgain).calls;
     expectWork(state, !world.packet().items.empty(), "the packet holds no draw item");
     state.counters["level"] = level;
     state.counters["renderers"] = static_cast<double>(world.rendererCount());
@@ -73,6 +83,8 @@ static void BM_PacketBuild(benchmark::State& state) {
     state.counters["ui_vertices"] = static_cast<double>(world.packet().ui.vertices.size());
     state.counters["allocs_per_build"] =
         builds ? static_cast<double>(allocations) / static_cast<double>(builds) : 0.0;
+    state.counters["allocating_builds"] = static_cast<double>(allocating);
+    state.counters["allocs_back_to_back"] = static_cast<double>(madeAgain) / again;
 }
 static void registerBenchmarks(const BenchRun& run) {
     run.add("BM_PacketBuild", BM_PacketBuild)->Unit(benchmark::kMicrosecond)->UseManualTime();

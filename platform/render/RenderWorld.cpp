@@ -58,6 +58,16 @@ glm::mat4 localPlacement(const Transform& t) {
                      glm::vec4(t.localPosition(), 1.0f));
 }
 
+/** Whether two short texts (a shader, a texture or a mesh name) are the same, without a call per letter. */
+bool sameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
+
 template <class T> void addValue(std::vector<T*>& list, T* value) {
     if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
 }
@@ -80,10 +90,18 @@ RenderWorld::RenderWorld(Engine& engine) : EngineService(engine) {
     renderers_.reserve(1024);
     packet_.items.reserve(1024);
     packet_.instances.reserve(1024);
-    unsorted_.reserve(1024);
+    staged_.reserve(1024);
+    order_.reserve(1024);
     packet_.views.reserve(4);
+    // Room for an effect's first burst and a screen of widgets, so that their first frame need not grow.
+    packet_.particleVertices.reserve(1024);
+    packet_.particleBatches.reserve(16);
+    packet_.ui.vertices.reserve(2048);
+    packet_.ui.indices.reserve(3072);
+    packet_.ui.commands.reserve(64);
     frustums_.reserve(24);
     placed_.assign(1024, Placed{});
+    placedWorld_.assign(1024, glm::mat4(1.0f));
 }
 
 RenderWorld::~RenderWorld() = default;
@@ -92,25 +110,39 @@ RenderWorld::~RenderWorld() = default;
 
 void RenderWorld::add(Renderer& r) {
     if (r.renderSlot_ >= 0) return;
-    Entry e;
+    if (liveRenderers_ == renderers_.size()) renderers_.emplace_back();
+    Entry& e = renderers_[liveRenderers_];
+    // A fresh entry in the room of the texts of the one that was here before.
+    Entry fresh;
+    for (std::string* text : {&e.meshName, &e.shaderSeen, &e.textureSeen})
+        text->clear();
+    fresh.meshName.swap(e.meshName);
+    fresh.shaderSeen.swap(e.shaderSeen);
+    fresh.textureSeen.swap(e.textureSeen);
+    e = std::move(fresh);
     e.renderer = &r;
     if (dynamic_cast<SkinnedMeshRenderer*>(&r))
         e.kind = Entry::Kind::Skinned;
     else if (dynamic_cast<QuadRenderer*>(&r))
         e.kind = Entry::Kind::Quad;
-    r.renderSlot_ = static_cast<int>(renderers_.size());
-    renderers_.push_back(std::move(e));
+    r.renderSlot_ = static_cast<int>(liveRenderers_++);
+    r.placement_.moved = true;
+    r.object().transform.watch(r.placement_);
 }
 
 void RenderWorld::remove(Renderer& r) {
     if (r.renderSlot_ < 0) return;
+    r.object().transform.unwatch(r.placement_);
     const auto slot = static_cast<std::size_t>(r.renderSlot_);
     if (renderers_[slot].ownsMesh) freeMesh(renderers_[slot].mesh);
-    if (slot + 1 != renderers_.size()) {
-        renderers_[slot] = std::move(renderers_.back());
+    renderers_[slot].ownsMesh = false;
+    const std::size_t last = liveRenderers_ - 1;
+    if (slot != last) {
+        std::swap(renderers_[slot], renderers_[last]);
         renderers_[slot].renderer->renderSlot_ = static_cast<int>(slot);
     }
-    renderers_.pop_back();
+    renderers_[last].renderer = nullptr;
+    --liveRenderers_;
     r.renderSlot_ = -1;
 }
 
@@ -147,9 +179,11 @@ MeshId RenderWorld::newMesh(MeshSource source) {
         freeMeshes_.pop_back();
         source.version = meshes_[id].version + 1;
         meshes_[id] = std::move(source);
+        ++meshesVersion_;
         return id;
     }
     meshes_.push_back(std::move(source));
+    ++meshesVersion_;
     return static_cast<MeshId>(meshes_.size() - 1);
 }
 
@@ -159,13 +193,16 @@ void RenderWorld::freeMesh(MeshId id) {
     m.kind = MeshSource::Kind::Free;
     m.grid.reset();
     ++m.version;
+    ++meshesVersion_;
     freeMeshes_.push_back(id);
 }
 
 void RenderWorld::setMeshBounds(MeshId mesh, glm::vec3 centre, float radius) {
     if (mesh >= meshes_.size()) return;
+    if (meshes_[mesh].centre == centre && meshes_[mesh].radius == radius) return;
     meshes_[mesh].centre = centre;
     meshes_[mesh].radius = radius;
+    ++meshesVersion_;
 }
 
 MeshId RenderWorld::namedMesh(const std::string& name) {
@@ -190,6 +227,9 @@ MeshId RenderWorld::heightfieldMesh(const Renderer& r) {
         }
     if (!haveSource) {
         spec.size = mr.size;
+        // The detail levels of a terrain tile name one file and take turns: it is read once.
+        if (const auto it = heightFiles_.find(mr.meshName); it != heightFiles_.end())
+            return heightfieldMesh(it->second, spec);
         if (!mr.meshName.empty()) {
             spec.file = "heightfields/" + mr.meshName + ".png";
             if (!engine().content().exists(spec.file) &&
@@ -219,6 +259,11 @@ MeshId RenderWorld::heightfieldMesh(const Renderer& r) {
                                          r.object().path(), spec.file.empty() ? "" : " in " + spec.file));
         return PlaneMesh;
     }
+    if (!haveSource) heightFiles_.emplace(mr.meshName, grid);
+    return heightfieldMesh(std::move(grid), spec);
+}
+
+MeshId RenderWorld::heightfieldMesh(std::shared_ptr<const HeightGrid> grid, const HeightfieldSpec& spec) {
     MeshSource m;
     m.kind = MeshSource::Kind::Heightfield;
     m.grid = std::move(grid);
@@ -279,24 +324,26 @@ TextureId RenderWorld::bitmapTexture(const void* owner, const unsigned char* pix
 
 // ---- Resolving a renderer ----
 
-void RenderWorld::resolveMesh(Entry& e) {
+bool RenderWorld::resolveMesh(Entry& e) {
     const Renderer& r = *e.renderer;
     if (e.kind == Entry::Kind::Quad) {
+        if (e.resolved) return false;
         e.mesh = QuadMesh;
         e.resolved = true;
-        return;
+        return true;
     }
     if (e.kind == Entry::Kind::Skinned) {
         const auto& s = static_cast<const SkinnedMeshRenderer&>(r);
-        if (e.resolved && e.meshName == s.meshName) return;
+        if (e.resolved && sameText(e.meshName, s.meshName)) return false;
         e.meshName = s.meshName;
         e.mesh = s.meshName.empty() ? BoxMesh : namedMesh(s.meshName);
         e.resolved = true;
-        return;
+        return true;
     }
     const auto& m = static_cast<const MeshRenderer&>(r);
     const int kind = static_cast<int>(m.mesh);
-    if (e.resolved && e.meshKind == kind && (m.mesh != MeshKind::Named || e.meshName == m.meshName)) return;
+    if (e.resolved && e.meshKind == kind && (m.mesh != MeshKind::Named || sameText(e.meshName, m.meshName)))
+        return false;
     if (e.ownsMesh) freeMesh(e.mesh);
     e.ownsMesh = false;
     e.meshKind = kind;
@@ -323,16 +370,19 @@ void RenderWorld::resolveMesh(Entry& e) {
         e.mesh = m.meshName.empty() ? BoxMesh : namedMesh(m.meshName);
         break;
     }
+    return true;
 }
 
-void RenderWorld::resolveMaterial(Entry& e, const Material& m) {
+bool RenderWorld::resolveMaterial(Entry& e, const Material& m) {
     // Material fields may change in place; the texts are compared, not looked up, in a steady frame.
-    if (e.material == &m && e.shaderSeen == m.shader && e.textureSeen == m.texture) return;
+    if (e.material == &m && sameText(e.shaderSeen, m.shader) && sameText(e.textureSeen, m.texture))
+        return false;
     e.material = &m;
     e.shaderSeen = m.shader;
     e.textureSeen = m.texture;
     e.shader = shaderOf(m.shader);
     e.texture = materialTexture(m.texture);
+    return true;
 }
 
 // ---- The frame ----
@@ -432,28 +482,46 @@ glm::mat4 RenderWorld::worldOf(const Transform& t) {
     for (std::size_t i = hash(&t);; i = (i + 1) & (placed_.size() - 1)) {
         const Placed& slot = placed_[i];
         if (slot.stamp != stamp_) break;
-        if (slot.transform == &t) return slot.world;
+        if (slot.transform == &t) return placedWorld_[i];
     }
     const Transform* parent = t.parent();
     const glm::mat4 world = parent ? worldOf(*parent) * localPlacement(t) : localPlacement(t);
     if ((placedCount_ + 1) * 2 > placed_.size()) {
         // Grow, at most half full; this build's entries are dropped and worked out again on need.
         placed_.assign(placed_.size() * 2, Placed{});
+        placedWorld_.resize(placed_.size());
         placedCount_ = 0;
     }
     std::size_t i = hash(&t);
     while (placed_[i].stamp == stamp_)
         i = (i + 1) & (placed_.size() - 1);
-    placed_[i] = Placed{&t, stamp_, world};
+    placed_[i] = Placed{&t, stamp_};
+    placedWorld_[i] = world;
     ++placedCount_;
     return world;
 }
 
-void RenderWorld::addRenderer(Entry& e) {
-    Renderer& r = *e.renderer;
-    resolveMesh(e);
+bool RenderWorld::refresh(Entry& e) {
+    const Renderer& r = *e.renderer;
+    bool changed = resolveMesh(e);
     const Material& m = r.sharedMaterial() ? *r.sharedMaterial() : defaultMaterial_;
-    resolveMaterial(e, m);
+    changed = resolveMaterial(e, m) || changed;
+    glm::vec3 size{1.0f};
+    if (e.kind == Entry::Kind::Quad)
+        size = glm::vec3(static_cast<const QuadRenderer&>(r).size, 1.0f);
+    else if (e.kind == Entry::Kind::Mesh)
+        size = static_cast<const MeshRenderer&>(r).size;
+    if (changed || r.placement_.moved || !e.placed || e.meshesSeen != meshesVersion_ ||
+        e.castsSeen != r.castShadows || e.queueSeen != m.renderQueue || e.colourSeen != m.colour ||
+        e.sizeSeen != size) {
+        e.sizeSeen = size;
+        place(e, m);
+    }
+    return e.drawable;
+}
+
+void RenderWorld::place(Entry& e, const Material& m) {
+    Renderer& r = *e.renderer;
     // Siblings are registered one after another: their parent's placement is worked out once for them all.
     const Transform& t = r.transform();
     const Transform* parent = t.parent();
@@ -464,62 +532,81 @@ void RenderWorld::addRenderer(Entry& e) {
     glm::mat4 model = parent ? lastParentWorld_ * localPlacement(t) : localPlacement(t);
     MeshId mesh = e.mesh;
     if (e.kind == Entry::Kind::Quad) {
-        const glm::vec2 size = static_cast<const QuadRenderer&>(r).size;
-        model = glm::scale(model, glm::vec3(size, 1.0f));
+        model = glm::scale(model, e.sizeSeen);
     } else if (e.kind == Entry::Kind::Mesh) {
         const auto& mr = static_cast<const MeshRenderer&>(r);
         if (mr.mesh == MeshKind::Plane && e.shader == ShaderKind::Sea) mesh = SeaMesh;
         if (mr.mesh == MeshKind::Heightfield && e.mesh >= FixedMeshCount)
             model = glm::translate(model, meshes_[e.mesh].origin); // the grid starts where its source says
         else if (mr.mesh != MeshKind::Named)
-            model = glm::scale(model, mr.size);
+            model = glm::scale(model, e.sizeSeen);
     }
+    r.placement_.moved = false;
+    e.placed = true;
+    e.meshesSeen = meshesVersion_;
+    e.castsSeen = r.castShadows;
+    e.queueSeen = m.renderQueue;
+    e.colourSeen = m.colour;
     const MeshSource& source = meshes_[mesh];
-    if (source.kind == MeshSource::Kind::Free) return;
-    const glm::vec3 centre = glm::vec3(model * glm::vec4(source.centre, 1.0f));
+    e.drawable = source.kind != MeshSource::Kind::Free;
+    if (!e.drawable) return;
+    e.centre = glm::vec3(model * glm::vec4(source.centre, 1.0f));
     const float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
                                             glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
                                             glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
-    const float radius = source.radius * scale + 1.0f; // a metre of slack for the sea's waves
-    const bool transparent = m.renderQueue >= 3000 || m.colour.a < 0.999f;
+    e.radius = source.radius * scale + 1.0f; // a metre of slack for the sea's waves
+    e.transparent = m.renderQueue >= 3000 || m.colour.a < 0.999f;
     // The ground receives shadows but casts none: a height field would fill the whole shadow map for the
     // little self-shadowing of its slopes.
-    const bool casts = r.castShadows && !transparent && e.shader != ShaderKind::Sea &&
+    const bool casts = r.castShadows && !e.transparent && e.shader != ShaderKind::Sea &&
                        source.kind != MeshSource::Kind::Heightfield;
+    const auto q = static_cast<std::uint64_t>(std::clamp(m.renderQueue, 0, 4095));
+    const auto shader = static_cast<std::uint64_t>(e.shader);
+    if (!e.transparent)
+        e.key = SortKey::Opaque::queue.put(q) | SortKey::Opaque::shader.put(shader) |
+                SortKey::Opaque::texture.put(e.texture) | SortKey::Opaque::mesh.put(mesh) |
+                SortKey::Opaque::noShadow.put(!casts);
+    else
+        e.key = SortKey::transparent.put(1) | SortKey::Transparent::queue.put(q) |
+                SortKey::Transparent::shader.put(shader) | SortKey::Transparent::texture.put(e.texture) |
+                SortKey::Transparent::mesh.put(mesh);
+    e.item = DrawItem{};
+    e.item.mesh = mesh;
+    e.item.texture = e.texture;
+    e.item.shader = e.shader;
+    e.item.castShadows = casts;
+    e.instance = DrawInstance{model, m.colour};
+}
+
+void RenderWorld::addRenderer(Entry& e, std::uint32_t index) {
+    if (!refresh(e)) return;
     bool inView = false;
     for (std::size_t f = 0; f < frustums_.size() && !inView; f += 6)
-        inView = sphereInside(&frustums_[f], centre, radius);
+        inView = sphereInside(&frustums_[f], e.centre, e.radius);
     // Out of view, a caster still shadows what is in view when the sun's frustum holds it.
-    const bool shadowOnly =
-        !inView && packet_.light.shadows && casts && sphereInside(lightFrustum_, centre, radius);
+    const bool shadowOnly = !inView && packet_.light.shadows && e.item.castShadows &&
+                            sphereInside(lightFrustum_, e.centre, e.radius);
     if (!inView) ++packet_.culled;
     if (!inView && !shadowOnly) return;
     const FrameView& top = packet_.views.back();
     const float depth =
-        std::clamp(glm::dot(centre - top.eye, top.forward) / std::max(top.farClip, 1.0f), 0.0f, 1.0f);
-    const auto q = static_cast<std::uint64_t>(std::clamp(m.renderQueue, 0, 4095));
-    const auto shader = static_cast<std::uint64_t>(e.shader);
-    DrawItem item;
-    if (!transparent) {
+        std::clamp(glm::dot(e.centre - top.eye, top.forward) / std::max(top.farClip, 1.0f), 0.0f, 1.0f);
+    DrawItem item = e.item;
+    if (!e.transparent) {
         const auto d = static_cast<std::uint64_t>(depth * static_cast<float>(SortKey::Opaque::depth.max()));
-        item.key = SortKey::Opaque::shadowOnly.put(shadowOnly) | SortKey::Opaque::queue.put(q) |
-                   SortKey::Opaque::shader.put(shader) | SortKey::Opaque::texture.put(e.texture) |
-                   SortKey::Opaque::mesh.put(mesh) | SortKey::Opaque::noShadow.put(!casts) |
-                   SortKey::Opaque::depth.put(d);
+        item.key = e.key | SortKey::Opaque::shadowOnly.put(shadowOnly) | SortKey::Opaque::depth.put(d);
     } else {
         const std::uint64_t far = SortKey::Transparent::farness.max();
         const auto d = static_cast<std::uint64_t>(depth * static_cast<float>(far));
-        item.key = SortKey::transparent.put(1) | SortKey::Transparent::queue.put(q) |
-                   SortKey::Transparent::farness.put(far - d) | SortKey::Transparent::shader.put(shader) |
-                   SortKey::Transparent::texture.put(e.texture) | SortKey::Transparent::mesh.put(mesh);
+        item.key = e.key | SortKey::Transparent::farness.put(far - d);
     }
-    item.instance = static_cast<std::uint32_t>(unsorted_.size());
-    item.mesh = mesh;
-    item.texture = e.texture;
-    item.shader = e.shader;
-    item.castShadows = casts;
-    packet_.items.push_back(item);
-    unsorted_.push_back(DrawInstance{model, m.colour});
+    item.instance = index; // the renderer's entry, until the sort puts its instance in item order
+    stage(item);
+}
+
+void RenderWorld::stage(const DrawItem& item) {
+    order_.push_back(Ordered{item.key, static_cast<std::uint32_t>(staged_.size())});
+    staged_.push_back(item);
 }
 
 void RenderWorld::addParticles(const ParticleEffect& effect) {
@@ -577,23 +664,27 @@ void RenderWorld::addParticles(const ParticleEffect& effect) {
         SortKey::Transparent::shader.put(static_cast<std::uint64_t>(ShaderKind::Particles));
     item.instance = static_cast<std::uint32_t>(packet_.particleBatches.size());
     packet_.particleBatches.push_back(batch);
-    packet_.items.push_back(item);
+    stage(item);
 }
 
 void RenderWorld::sortItems() {
-    std::vector<DrawItem>& items = packet_.items;
-    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+    // The keys sort with the index of their item alongside, which orders the items as sorting the items
+    // themselves by key would; each item then takes its place, and a renderer's instance follows it.
+    std::sort(order_.begin(), order_.end(), [](const Ordered& a, const Ordered& b) { return a.key < b.key; });
+    packet_.items.clear();
     packet_.instances.clear();
     packet_.opaqueCount = packet_.opaqueInView = 0;
-    for (DrawItem& item : items) {
+    for (const Ordered& o : order_) {
+        DrawItem item = staged_[o.index];
         if (item.kind == DrawItem::Kind::Mesh) {
-            packet_.instances.push_back(unsorted_[item.instance]);
+            packet_.instances.push_back(renderers_[item.instance].instance);
             item.instance = static_cast<std::uint32_t>(packet_.instances.size() - 1);
         }
         if (!SortKey::transparent.get(item.key)) {
             ++packet_.opaqueCount;
             if (!SortKey::Opaque::shadowOnly.get(item.key)) ++packet_.opaqueInView;
         }
+        packet_.items.push_back(item);
     }
 }
 
@@ -605,7 +696,8 @@ const FramePacket& RenderWorld::buildPacket(glm::ivec2 viewport, const PacketOpt
     packet_.particleVertices.clear();
     packet_.particleBatches.clear();
     packet_.culled = 0;
-    unsorted_.clear();
+    staged_.clear();
+    order_.clear();
     packet_.time = static_cast<float>(std::fmod(engine().clock.unscaledTime(), 10000.0));
     buildViews(viewport);
     buildLight(options);
@@ -616,8 +708,8 @@ const FramePacket& RenderWorld::buildPacket(glm::ivec2 viewport, const PacketOpt
         stamp_ = 1;
     }
     placedCount_ = 0;
-    for (Entry& e : renderers_)
-        addRenderer(e);
+    for (std::size_t i = 0; i < liveRenderers_; ++i)
+        addRenderer(renderers_[i], static_cast<std::uint32_t>(i));
     for (const ParticleEffect* effect : effects_)
         addParticles(*effect);
     sortItems();

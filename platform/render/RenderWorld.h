@@ -20,6 +20,13 @@
 // map while the sun's frustum holds them. Particle effects become camera-facing quads, one batch per
 // effect, sorted with the see-through items. The widgets' draw list comes from the overlay painter (the
 // widget layer registers one), built from the same canvas order the hit test uses.
+//
+// A steady frame costs a few comparisons per renderer: its world placement, bounds and the fixed part of its
+// sort key are kept from frame to frame, and worked out again only when its transform or an ancestor moved
+// (a registered renderer watches its Transform), when a field of the renderer or its material changed, or
+// when the mesh table did (a mesh freed, bounds learnt). Culling, depth and the sort run every frame. A
+// height file is read once for all the renderers that name it, so a terrain tile whose detail levels take
+// turns is not read again. The packet's lists and the world's scratch keep their room across frames.
 #pragma once
 
 #include <cstdint>
@@ -108,7 +115,7 @@ public:
     void remove(Sky& sky);
     void setOverlayPainter(OverlayPainter* painter) { overlay_ = painter; }
 
-    std::size_t rendererCount() const { return renderers_.size(); }
+    std::size_t rendererCount() const { return liveRenderers_; }
     std::size_t particleEffectCount() const { return effects_.size(); }
     std::size_t cameraCount() const { return cameras_.size(); }
 
@@ -142,21 +149,51 @@ private:
         std::string shaderSeen, textureSeen;
         ShaderKind shader = ShaderKind::Lit;
         TextureId texture = 0;
+
+        // Its placement, bounds and key, kept from frame to frame and worked out again only when something
+        // they are made from changed: a move (the renderer watches its Transform), the mesh, the material or
+        // its fields, the renderer's size or shadow casting, or the mesh table (a mesh freed, bounds learnt).
+        bool placed = false;
+        bool drawable = false; // its mesh is there: a freed one draws nothing
+        bool transparent = false;
+        bool castsSeen = false;
+        int queueSeen = 0;
+        glm::vec4 colourSeen{0.0f};
+        glm::vec3 sizeSeen{0.0f};
+        std::uint32_t meshesSeen = 0;
+        glm::vec3 centre{0.0f}; // the bounding sphere in the world
+        float radius = 0.0f;
+        std::uint64_t key = 0; // its sort key but for the depth and the shadow-only bit
+        DrawItem item;         // what it adds to the packet but for the key and the instance
+        DrawInstance instance;
+    };
+    /** A draw item of this build and where it came from, sorted by the item's key. */
+    struct Ordered {
+        std::uint64_t key = 0;
+        std::uint32_t index = 0; // into staged_
     };
 
-    void resolveMesh(Entry& e);
-    void resolveMaterial(Entry& e, const Material& m);
+    /** Works out again what changed since the last build; false when the renderer's mesh is gone. */
+    bool refresh(Entry& e);
+    void place(Entry& e, const Material& m);
+    bool resolveMesh(Entry& e);
+    bool resolveMaterial(Entry& e, const Material& m);
     MeshId namedMesh(const std::string& name);
     MeshId heightfieldMesh(const Renderer& r);
+    MeshId heightfieldMesh(std::shared_ptr<const HeightGrid> grid, const HeightfieldSpec& spec);
     MeshId newMesh(MeshSource source);
     void freeMesh(MeshId id);
     void buildViews(glm::ivec2 viewport);
     void buildLight(const PacketOptions& options);
-    void addRenderer(Entry& e);
+    void addRenderer(Entry& e, std::uint32_t index);
     void addParticles(const ParticleEffect& effect);
+    void stage(const DrawItem& item);
     void sortItems();
 
+    // The registered renderers are renderers_[0, liveRenderers_); the entries after them are kept, with the
+    // room their texts have, for the next renderers to register.
     std::vector<Entry> renderers_;
+    std::size_t liveRenderers_ = 0;
     std::vector<ParticleEffect*> effects_;
     std::vector<Camera*> cameras_; // in the order they were enabled
     std::vector<Light*> lights_;
@@ -165,23 +202,27 @@ private:
 
     std::vector<MeshSource> meshes_;
     std::vector<MeshId> freeMeshes_;
+    std::uint32_t meshesVersion_ = 0; // counts up when a mesh is made, freed or told its bounds
     std::map<std::string, MeshId, std::less<>> named_;
+    /** Height files read for renderers, by the renderer's meshName: a tile shown again is not read again. */
+    std::map<std::string, std::shared_ptr<const HeightGrid>, std::less<>> heightFiles_;
     std::vector<TextureSource> textures_;
     std::map<std::string, TextureId, std::less<>> materialTextures_, spriteTextures_;
 
     FramePacket packet_;
-    std::vector<DrawInstance> unsorted_; // scratch: instances in the order items were made
-    std::vector<Camera*> viewOrder_;     // scratch
-    std::vector<glm::vec4> frustums_;    // six planes per view that is drawn
+    std::vector<DrawItem> staged_;    // scratch: this build's items in the order they were made
+    std::vector<Ordered> order_;      // scratch: their keys, sorted
+    std::vector<Camera*> viewOrder_;  // scratch
+    std::vector<glm::vec4> frustums_; // six planes per view that is drawn
     glm::vec4 lightFrustum_[6];
     /** The world placement of `t`, each transform worked out once per build. */
     glm::mat4 worldOf(const Transform& t);
     struct Placed {
         const Transform* transform = nullptr;
         std::uint32_t stamp = 0;
-        glm::mat4 world{1.0f};
     };
-    std::vector<Placed> placed_; // this build's placements (a slot of another stamp is empty)
+    std::vector<Placed> placed_;         // this build's placements (a slot of another stamp is empty): whose,
+    std::vector<glm::mat4> placedWorld_; // and what (apart, so that a search reads only the keys)
     std::uint32_t stamp_ = 0;
     std::size_t placedCount_ = 0;
     const Transform* lastParent_ = nullptr; // the last renderer's parent and its placement, this build

@@ -15,9 +15,13 @@
 // `setMaterial` adopts the given material as the renderer's own (no copy is made later, so
 // `material() == greenMaterial` holds afterwards); `setSharedMaterial` puts back a shared asset, which the
 // next `material()` copies again.
+//
+// While registered, a renderer watches its Transform: a move of it or of an ancestor marks its placement for
+// the render world to work out again, which otherwise keeps it from the frames before.
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 
 class Renderer : public Behaviour {
@@ -44,7 +48,15 @@ public:
 
 private:
     friend class RenderWorld;
+    /** Notes a move of the renderer's transform or an ancestor, for the render world to place it again. */
+    struct PlacementWatch final : TransformWatcher {
+        bool moved = true; // since the render world last placed the renderer
+        void transformMoved(bool) override { moved = true; }
+    };
+
     MaterialHandle material_;
     bool ownsMaterial_ = false;
     int renderSlot_ = -1; // its place in the render world's list while registered
+    // A member rather than a base, so that casts to the renderer kinds stay those of a single line of bases.
+    PlacementWatch placement_;
 };

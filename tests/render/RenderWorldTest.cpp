@@ -1,11 +1,17 @@
 // The render world, headless: what draws registers while enabled and leaves when switched off or destroyed;
 // the packet holds every kind of renderer, sorted by its key; views follow camera depth; a height field from
-// a raw .r16 file is the grid its collider reads.
+// a raw .r16 file is the grid its collider reads; the placements and keys it keeps from frame to frame never
+// hide a change from the next packet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TerrainCollider.h"
@@ -210,4 +216,185 @@ TEST(RenderWorldTest, ARawHeightFileIsDrawnAsTheColliderReadsIt) {
     ground.get<MeshRenderer>()->setEnabled(false);
     EXPECT_EQ(e.service<RenderWorld>().meshes()[id].kind, MeshSource::Kind::Free);
     std::filesystem::remove_all(dir);
+}
+
+namespace {
+/** A small scene for the kept placements: a box in a group, a quad beside it, another group aside. */
+struct KeptScene {
+    SceneObject* group = nullptr;
+    SceneObject* aside = nullptr;
+    SceneObject* box = nullptr;
+    MeshRenderer* boxRenderer = nullptr;
+    QuadRenderer* quad = nullptr;
+    MaterialHandle shared = std::make_shared<Material>();
+
+    explicit KeptScene(Engine& e) {
+        cameraAt(e, {0, 2, -10}, {0, 0, 0});
+        group = &e.createObject("Group");
+        aside = &e.createObject("Aside");
+        aside->transform.setPosition({10, 0, 0});
+        box = &e.createObject("Box", group);
+        box->transform.setLocalPosition({0, 0, 5});
+        boxRenderer = &box->add<MeshRenderer>();
+        boxRenderer->setSharedMaterial(shared);
+        SceneObject& q = e.createObject("Quad", group);
+        q.transform.setLocalPosition({-2, 1, 0});
+        quad = &q.add<QuadRenderer>();
+    }
+};
+
+/** The packet as a list of comparable lines: each item with its instance, then the counts. */
+std::vector<std::string> packetLines(const FramePacket& p) {
+    std::vector<std::string> lines;
+    for (const DrawItem& i : p.items) {
+        std::string line = fmt::format("key {:016x} mesh {} texture {} shader {} casts {}", i.key, i.mesh,
+                                       i.texture, static_cast<int>(i.shader), i.castShadows);
+        if (i.kind == DrawItem::Kind::Mesh) {
+            const DrawInstance& d = p.instances[i.instance];
+            for (int c = 0; c < 4; ++c)
+                line += fmt::format(" ({} {} {} {})", d.model[c].x, d.model[c].y, d.model[c].z, d.model[c].w);
+            line += fmt::format(" colour ({} {} {} {})", d.colour.r, d.colour.g, d.colour.b, d.colour.a);
+        }
+        lines.push_back(line);
+    }
+    lines.push_back(fmt::format("opaque {} in view {} culled {}", p.opaqueCount, p.opaqueInView, p.culled));
+    return lines;
+}
+} // namespace
+
+TEST(RenderWorldTest, AChangeReachesTheVeryNextPacketThoughPlacementsAreKept) {
+    // Each change is made once in a world that has built packets before it (and so keeps placements and
+    // keys), and once in a world that builds its first packet after it: the two packets must agree, and
+    // must differ from the packet before the change.
+    struct Case {
+        const char* what;
+        std::function<void(KeptScene&)> change;
+    };
+    const Case cases[] = {
+        {"the box moved",
+         [](KeptScene& s) {
+             s.box->transform.setLocalPosition({1, 0, 5});
+         }},
+        {"its parent moved",
+         [](KeptScene& s) {
+             s.group->transform.setPosition({0, 0, 3});
+         }},
+        {"its parent turned",
+         [](KeptScene& s) {
+             s.group->transform.setEulerAngles({0, 30, 0});
+         }},
+        {"its parent was scaled",
+         [](KeptScene& s) {
+             s.group->transform.setLocalScale({2, 2, 2});
+         }},
+        {"it went under another parent", [](KeptScene& s) { s.box->setParent(s.aside, false); }},
+        {"its size changed",
+         [](KeptScene& s) {
+             s.boxRenderer->size = {2, 1, 3};
+         }},
+        {"the quad's size changed",
+         [](KeptScene& s) {
+             s.quad->size = {3, 2};
+         }},
+        {"its mesh changed", [](KeptScene& s) { s.boxRenderer->mesh = MeshKind::Sphere; }},
+        {"it stopped casting shadows", [](KeptScene& s) { s.boxRenderer->castShadows = false; }},
+        {"its material turned see-through", [](KeptScene& s) { s.shared->colour.a = 0.5f; }},
+        {"its material's colour changed",
+         [](KeptScene& s) {
+             s.shared->colour = {1, 0, 0, 1};
+         }},
+        {"its material's queue changed", [](KeptScene& s) { s.shared->renderQueue = 2500; }},
+        {"its material's texture changed", [](KeptScene& s) { s.shared->texture = "sand"; }},
+        {"its material's shader changed", [](KeptScene& s) { s.shared->shader = "unlit"; }},
+        {"it took another material",
+         [](KeptScene& s) {
+             auto own = std::make_shared<Material>();
+             own->colour = {0, 1, 0, 1};
+             s.boxRenderer->setMaterial(own);
+         }},
+        {"it moved while switched off",
+         [](KeptScene& s) {
+             s.boxRenderer->setEnabled(false);
+             s.box->transform.setLocalPosition({0, 3, 5});
+             s.boxRenderer->setEnabled(true);
+         }},
+        {"its group moved while inactive",
+         [](KeptScene& s) {
+             s.group->setActive(false);
+             s.group->transform.setPosition({0, -1, 2});
+             s.group->setActive(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEngine kept;
+        KeptScene keptScene(kept);
+        build(kept);
+        const std::vector<std::string> before = packetLines(build(kept));
+        c.change(keptScene);
+        const std::vector<std::string> after = packetLines(build(kept));
+
+        TestEngine fresh;
+        KeptScene freshScene(fresh);
+        c.change(freshScene);
+        EXPECT_EQ(after, packetLines(build(fresh)));
+        EXPECT_NE(after, before) << "the change shows";
+    }
+}
+
+TEST(RenderWorldTest, BoundsLearntForANamedMeshCullItFromTheNextPacket) {
+    TestEngine e;
+    KeptScene s(e);
+    s.boxRenderer->mesh = MeshKind::Named;
+    s.boxRenderer->meshName = "crate";
+    RenderWorld& world = e.service<RenderWorld>();
+    const auto crates = [&] {
+        std::vector<MeshId> found;
+        for (const DrawItem& i : build(e).items)
+            if (i.mesh >= RenderWorld::FixedMeshCount) found.push_back(i.mesh);
+        return found;
+    };
+    const std::vector<MeshId> first = crates();
+    ASSERT_EQ(first.size(), 1u) << "unknown bounds are never culled";
+    const MeshId crate = first[0];
+    // The backend reads the file: the mesh lies 200 m behind the camera in its own space.
+    world.setMeshBounds(crate, {0, 0, -200}, 1.0f);
+    EXPECT_TRUE(crates().empty());
+    world.setMeshBounds(crate, {0, 0, 0}, 1.0f);
+    EXPECT_EQ(crates().size(), 1u);
+}
+
+TEST(RenderWorldTest, ATerrainTileShownAgainDrawsTheSamplesItReadBefore) {
+    // The detail levels of a tile name one height file and take turns: the file is read once.
+    TestEngine e;
+    cameraAt(e, {0, 50, -50}, {0, 0, 0});
+    const auto tile = [&](const char* name) -> MeshRenderer& {
+        MeshRenderer& r = e.createObject(name).add<MeshRenderer>();
+        r.mesh = MeshKind::Heightfield;
+        r.meshName = "beach_tile_01";
+        r.size = {200, 20, 200};
+        return r;
+    };
+    MeshRenderer& high = tile("High 1");
+    MeshRenderer& low = tile("Low 1");
+    low.setEnabled(false);
+    RenderWorld& world = e.service<RenderWorld>();
+    const auto gridDrawn = [&]() -> const HeightGrid* {
+        const FramePacket& p = build(e);
+        for (const DrawItem& i : p.items)
+            if (world.meshes()[i.mesh].kind == MeshSource::Kind::Heightfield)
+                return world.meshes()[i.mesh].grid.get();
+        return nullptr;
+    };
+    const HeightGrid* read = gridDrawn();
+    ASSERT_NE(read, nullptr);
+    ASSERT_TRUE(read->hasSurface());
+    for (int i = 0; i < 3; ++i) {
+        high.setEnabled(false);
+        low.setEnabled(true);
+        EXPECT_EQ(gridDrawn(), read) << "the low version draws the samples already read";
+        low.setEnabled(false);
+        high.setEnabled(true);
+        EXPECT_EQ(gridDrawn(), read);
+    }
 }
