@@ -14,11 +14,6 @@
 #include "platform/render/RenderWorld.h"
 
 namespace {
-// The index of a shader in the scene programs (particles have their own program).
-int sceneProgram(ShaderKind s) {
-    return s == ShaderKind::Sea ? 1 : s == ShaderKind::Unlit ? 2 : 0;
-}
-
 struct ProgramSource {
     const char* name;
     const char* const* vertex;
@@ -28,12 +23,21 @@ struct ProgramSource {
 // In the order of GlesRenderer::ProgramId.
 const ProgramSource kPrograms[] = {
     {"scene", &kSceneVertexShader, &kSceneFragmentShader, ""},
+    {"scene textured", &kSceneVertexShader, &kSceneFragmentShader, "#define TEXTURED 1\n"},
+    {"scene shadowed", &kSceneVertexShader, &kSceneFragmentShader, "#define SHADOWS 1\n"},
+    {"scene textured shadowed", &kSceneVertexShader, &kSceneFragmentShader,
+     "#define TEXTURED 1\n#define SHADOWS 1\n"},
     {"sea", &kSceneVertexShader, &kSceneFragmentShader, "#define SEA 1\n"},
+    {"sea textured", &kSceneVertexShader, &kSceneFragmentShader, "#define SEA 1\n#define TEXTURED 1\n"},
+    {"sea shadowed", &kSceneVertexShader, &kSceneFragmentShader, "#define SEA 1\n#define SHADOWS 1\n"},
+    {"sea textured shadowed", &kSceneVertexShader, &kSceneFragmentShader,
+     "#define SEA 1\n#define TEXTURED 1\n#define SHADOWS 1\n"},
     {"unlit", &kSceneVertexShader, &kSceneFragmentShader, "#define UNLIT 1\n"},
+    {"unlit textured", &kSceneVertexShader, &kSceneFragmentShader, "#define UNLIT 1\n#define TEXTURED 1\n"},
     {"shadow", &kShadowVertexShader, &kShadowFragmentShader, ""},
     {"sky", &kSkyVertexShader, &kSkyFragmentShader, ""},
     {"particles", &kParticleVertexShader, &kParticleFragmentShader, ""},
-    {"upscale", &kSkyVertexShader, &kUpscaleFragmentShader, ""},
+    {"upscale", &kUpscaleVertexShader, &kUpscaleFragmentShader, ""},
 };
 } // namespace
 
@@ -125,7 +129,20 @@ bool GlesRenderer::init(std::string& error) {
     return true;
 }
 
+GlesRenderer::ProgramId GlesRenderer::sceneProgram(const DrawItem& item, bool shadows) {
+    const int textured = item.texture != 0 ? 1 : 0;
+    switch (item.shader) {
+    case ShaderKind::Sea:
+        return static_cast<ProgramId>(SeaProgram + textured + (shadows ? 2 : 0));
+    case ShaderKind::Unlit:
+        return static_cast<ProgramId>(UnlitProgram + textured);
+    default:
+        return static_cast<ProgramId>(LitProgram + textured + (shadows ? 2 : 0));
+    }
+}
+
 GlProgram* GlesRenderer::program(ProgramId id) {
+    static_assert(std::size(kPrograms) == ProgramCount);
     if (!programTried_[id]) {
         programTried_[id] = true;
         const ProgramSource& p = kPrograms[id];
@@ -309,21 +326,21 @@ void GlesRenderer::drawMeshRun(const FramePacket& frame, std::size_t from, std::
             ++j;
         const auto count = static_cast<GLsizei>(j - i);
         const GpuMesh& mesh = gpuMesh(first.mesh);
-        GlProgram* scene = shadowPass ? nullptr : program(static_cast<ProgramId>(sceneProgram(first.shader)));
+        const ProgramId index = sceneProgram(first, frame.light.shadows);
+        GlProgram* scene = shadowPass ? nullptr : program(index);
         if (mesh.indexCount > 0 && (shadowPass ? first.castShadows : scene != nullptr)) {
             if (!shadowPass) {
-                const int index = sceneProgram(first.shader);
-                const bool switched = current != index;
-                if (switched) {
+                if (current != index) {
                     current = index;
                     glUseProgram(scene->id());
                 }
-                const unsigned texture = glTexture(first.texture);
-                if (boundTexture != texture || switched) {
-                    boundTexture = texture;
-                    glActiveTexture(GL_TEXTURE0);
-                    glBindTexture(GL_TEXTURE_2D, texture);
-                    glUniform1i(scene->uniform("uTextured"), first.texture != 0 ? 1 : 0);
+                if (first.texture != 0) {
+                    const unsigned texture = glTexture(first.texture);
+                    if (boundTexture != texture) {
+                        boundTexture = texture;
+                        glActiveTexture(GL_TEXTURE0);
+                        glBindTexture(GL_TEXTURE_2D, texture);
+                    }
                 }
             }
             bindInstances(mesh, first.instance);
@@ -356,6 +373,10 @@ void GlesRenderer::shadowPass(const FramePacket& frame) {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // The casters leave the map's outermost texels at the far depth: a look-up beyond the map is clamped to
+    // its edge and reads lit, with no test of its own in the scene's shaders.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, shadowMapSize - 2, shadowMapSize - 2);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -364,13 +385,14 @@ void GlesRenderer::shadowPass(const FramePacket& frame) {
     glUniformMatrix4fv(shadow->uniform("uLightViewProj"), 1, GL_FALSE, &frame.light.shadowViewProj[0][0]);
     drawMeshRun(frame, 0, frame.opaqueCount, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlesRenderer::setSceneUniforms(const FramePacket& frame, const FrameView& view) {
     const FrameAir& air = frame.air;
     const glm::vec2 fog{air.fogStart, air.fogEnd};
     const glm::vec3 skyColour = glm::mix(air.horizon, air.zenith, 0.35f);
-    for (int i = LitProgram; i <= UnlitProgram; ++i) {
+    for (int i = LitProgram; i <= UnlitTexturedProgram; ++i) {
         if (!programBuilt_[i]) continue; // set when it is built, before its first draw (see viewPass)
         GlProgram& p = programs_[i];
         glUseProgram(p.id());
@@ -379,7 +401,6 @@ void GlesRenderer::setSceneUniforms(const FramePacket& frame, const FrameView& v
         glUniform1f(p.uniform("uTime"), frame.time);
         glUniform1i(p.uniform("uTexture"), 0);
         glUniform1i(p.uniform("uShadowMap"), 1);
-        glUniform1i(p.uniform("uShadows"), frame.light.shadows ? 1 : 0);
         glUniform3fv(p.uniform("uSunDirection"), 1, &frame.light.toSun[0]);
         glUniform3fv(p.uniform("uSunColour"), 1, &frame.light.colour[0]);
         glUniform3fv(p.uniform("uAmbient"), 1, &air.ambient[0]);
@@ -462,7 +483,7 @@ void GlesRenderer::viewPass(const FramePacket& frame, const FrameView& view, glm
     glClear(first ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_DEPTH_BUFFER_BIT);
     // The scene programs this frame draws with are built before their uniforms are set.
     for (const DrawItem& item : frame.items)
-        if (item.kind == DrawItem::Kind::Mesh) program(static_cast<ProgramId>(sceneProgram(item.shader)));
+        if (item.kind == DrawItem::Kind::Mesh) program(sceneProgram(item, frame.light.shadows));
     setSceneUniforms(frame, view);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, frame.light.shadows ? shadowMap_ : 0);
@@ -527,7 +548,7 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
 }
 
 void GlesRenderer::upscalePass(unsigned target, glm::ivec2 viewport) {
-    // A textured triangle rather than a scaled blit: the software driver scales a blit several times slower.
+    // A textured rectangle rather than a scaled blit: the software driver scales a blit several times slower.
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, viewport.x, viewport.y);
     glDisable(GL_DEPTH_TEST);
@@ -540,7 +561,7 @@ void GlesRenderer::upscalePass(unsigned target, glm::ivec2 viewport) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, lowTarget_.colour);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
 }

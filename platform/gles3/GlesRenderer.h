@@ -104,11 +104,21 @@ private:
         bool textured = false; // the colour is a texture (to be drawn scaled), not a renderbuffer
         glm::ivec2 size{0, 0};
     };
-    /** The programs, each compiled on its first use (the lit one and the sky's at init). */
+    /**
+     * The programs, each compiled on its first use (the lit one and the sky's at init). The scene's come in
+     * variants, in this order: with a picture (+1) and with the shadow map (+2) or without.
+     */
     enum ProgramId {
         LitProgram,
+        LitTexturedProgram,
+        LitShadowedProgram,
+        LitTexturedShadowedProgram,
         SeaProgram,
+        SeaTexturedProgram,
+        SeaShadowedProgram,
+        SeaTexturedShadowedProgram,
         UnlitProgram,
+        UnlitTexturedProgram,
         ShadowProgram,
         SkyProgram,
         ParticleProgram,
@@ -117,6 +127,8 @@ private:
     };
     /** The program, compiled now if it is not yet; nullptr (logged once) when it does not build. */
     GlProgram* program(ProgramId id);
+    /** The scene program that draws `item` this frame (with the shadow map when the frame has one). */
+    static ProgramId sceneProgram(const DrawItem& item, bool shadows);
 
     GpuMesh upload(const MeshData& data);
     void freeMesh(GpuMesh& m);
@@ -135,7 +147,7 @@ private:
     void drawParticles(const FramePacket& frame, const DrawItem& item);
     void bindInstances(const GpuMesh& mesh, std::uint32_t first);
     bool ensureTarget(Target& t, glm::ivec2 size, bool textured = false);
-    /** Draws the low-resolution 3D view over the whole of `target` (one textured triangle). */
+    /** Draws the low-resolution 3D view over the whole of `target` (one textured rectangle). */
     void upscalePass(unsigned target, glm::ivec2 viewport);
     void freeTarget(Target& t);
 

@@ -154,15 +154,100 @@ MeshData makeQuad() {
     return m;
 }
 
+namespace {
+// How far (in metres, up or down) a height field drawn on a coarser grid may stray from its samples.
+constexpr float kHeightTolerance = 0.02f;
+
+/** A height field's samples in metres, by grid column and row. */
+struct HeightGrid {
+    const std::vector<float>& heights;
+    int columns, rows;
+    float scale;
+    float at(int x, int z) const {
+        x = std::clamp(x, 0, columns - 1);
+        z = std::clamp(z, 0, rows - 1);
+        return heights[static_cast<std::size_t>(z) * static_cast<std::size_t>(columns) +
+                       static_cast<std::size_t>(x)] *
+               scale;
+    }
+};
+
+/** The largest height difference between the samples under the triangle of grid points a, b, c and it. */
+float triangleError(const HeightGrid& g, glm::ivec2 a, glm::ivec2 b, glm::ivec2 c) {
+    const int d = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (d == 0) return 0.0f;
+    const float ha = g.at(a.x, a.y), hb = g.at(b.x, b.y), hc = g.at(c.x, c.y);
+    const glm::ivec2 lo = glm::min(a, glm::min(b, c)), hi = glm::max(a, glm::max(b, c));
+    float worst = 0.0f;
+    for (int z = lo.y; z <= hi.y; ++z)
+        for (int x = lo.x; x <= hi.x; ++x) {
+            // Barycentric weights in whole numbers (times d): inside when none has the other sign.
+            const int wb = (x - a.x) * (c.y - a.y) - (c.x - a.x) * (z - a.y);
+            const int wc = (b.x - a.x) * (z - a.y) - (x - a.x) * (b.y - a.y);
+            const int wa = d - wb - wc;
+            if (d > 0 ? (wa < 0 || wb < 0 || wc < 0) : (wa > 0 || wb > 0 || wc > 0)) continue;
+            const float h =
+                (ha * static_cast<float>(wa) + hb * static_cast<float>(wb) + hc * static_cast<float>(wc)) /
+                static_cast<float>(d);
+            worst = std::max(worst, std::fabs(g.at(x, z) - h));
+        }
+    return worst;
+}
+
+/**
+ * The triangles of the grid at every `step`-th sample, when they stay within kHeightTolerance of every
+ * sample; false (and `out` untouched) otherwise. The outer edges keep every sample, so that a neighbouring
+ * height field meets this one without a crack whatever grid it is drawn on: a square along an edge is a fan
+ * around its middle sample, through every sample of that edge and the corners of the others.
+ */
+bool coarseTriangles(const HeightGrid& g, int step, std::vector<std::uint32_t>& out) {
+    if ((g.columns - 1) % step != 0 || (g.rows - 1) % step != 0) return false;
+    std::vector<std::uint32_t> indices;
+    std::vector<glm::ivec2> ring;
+    const auto index = [&](glm::ivec2 p) {
+        return static_cast<std::uint32_t>(p.y) * static_cast<std::uint32_t>(g.columns) +
+               static_cast<std::uint32_t>(p.x);
+    };
+    const auto add = [&](glm::ivec2 a, glm::ivec2 b, glm::ivec2 c) {
+        if (triangleError(g, a, b, c) > kHeightTolerance) return false;
+        for (glm::ivec2 p : {a, b, c})
+            indices.push_back(index(p));
+        return true;
+    };
+    for (int z0 = 0; z0 + 1 < g.rows; z0 += step)
+        for (int x0 = 0; x0 + 1 < g.columns; x0 += step) {
+            const int x1 = x0 + step, z1 = z0 + step;
+            const bool left = x0 == 0, right = x1 == g.columns - 1, near = z0 == 0, far = z1 == g.rows - 1;
+            if (!left && !right && !near && !far) {
+                // Split along the same diagonal as the fine grid's squares.
+                if (!add({x0, z0}, {x0, z1}, {x1, z0}) || !add({x1, z0}, {x0, z1}, {x1, z1})) return false;
+                continue;
+            }
+            // Around the square (in the fine grid's winding), every sample of an outer edge.
+            ring.clear();
+            for (int z = z0; z < z1; z += left ? 1 : step)
+                ring.push_back({x0, z});
+            for (int x = x0; x < x1; x += far ? 1 : step)
+                ring.push_back({x, z1});
+            for (int z = z1; z > z0; z -= right ? 1 : step)
+                ring.push_back({x1, z});
+            for (int x = x1; x > x0; x -= near ? 1 : step)
+                ring.push_back({x, z0});
+            const glm::ivec2 middle{x0 + step / 2, z0 + step / 2};
+            for (std::size_t i = 0; i < ring.size(); ++i)
+                if (!add(middle, ring[i], ring[(i + 1) % ring.size()])) return false;
+        }
+    out = std::move(indices);
+    return true;
+}
+} // namespace
+
 MeshData makeHeightfield(const std::vector<float>& heights, int columns, int rows, glm::vec3 size) {
     MeshData m;
     if (columns < 2 || rows < 2 || heights.size() < static_cast<std::size_t>(columns) * rows) return m;
     const float dx = size.x / static_cast<float>(columns - 1), dz = size.z / static_cast<float>(rows - 1);
-    const auto h = [&](int x, int z) {
-        x = std::clamp(x, 0, columns - 1);
-        z = std::clamp(z, 0, rows - 1);
-        return heights[static_cast<std::size_t>(z) * columns + x] * size.y;
-    };
+    const HeightGrid grid{heights, columns, rows, size.y};
+    const auto h = [&](int x, int z) { return grid.at(x, z); };
     for (int z = 0; z < rows; ++z)
         for (int x = 0; x < columns; ++x) {
             MeshVertex v;
@@ -172,6 +257,11 @@ MeshData makeHeightfield(const std::vector<float>& heights, int columns, int row
             v.uv = {v.position.x * 0.1f, v.position.z * 0.1f};
             m.vertices.push_back(v);
         }
+    // Gentle ground is drawn on a coarser grid where that changes no height by more than the tolerance: far
+    // fewer triangles for the same picture (a software rasteriser sets each one up on one thread). Every
+    // sample stays a vertex, with its normal from the full grid.
+    for (int step : {4, 2})
+        if (coarseTriangles(grid, step, m.indices)) return m;
     for (std::uint32_t z = 0; z + 1 < static_cast<std::uint32_t>(rows); ++z)
         for (std::uint32_t x = 0; x + 1 < static_cast<std::uint32_t>(columns); ++x) {
             const std::uint32_t a = z * static_cast<std::uint32_t>(columns) + x,

@@ -44,7 +44,9 @@ MeshData makePlane(int cells = 1);
 MeshData makeQuad();
 /**
  * A grid of `columns` x `rows` samples (each a fraction 0..1 of size.y) from the origin along +X and +Z over
- * size.x and size.z, with smooth normals. Fewer than 2 x 2 samples make an empty mesh.
+ * size.x and size.z, with smooth normals. Fewer than 2 x 2 samples make an empty mesh. Every sample is a
+ * vertex; gentle ground is drawn with the triangles of every 2nd or 4th sample where no height moves by more
+ * than 2 cm, its outer edges through every sample (a neighbouring field meets it without a crack).
  */
 MeshData makeHeightfield(const std::vector<float>& heights, int columns, int rows, glm::vec3 size);
 

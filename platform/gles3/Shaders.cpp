@@ -13,11 +13,26 @@ layout(location = 8) in vec4 iColour;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uTime;
-out vec3 vWorld;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+out vec3 vEye;
+#ifdef SEA
 out vec3 vNormal;
 out vec4 vColour;
+#else
+out vec4 vLit;
+#ifndef UNLIT
+out vec3 vSun;
+#endif
+#endif
+#ifdef TEXTURED
 out vec2 vUv;
-out vec4 vLight;
+#endif
+#ifdef SHADOWS
+out vec3 vLight;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -25,7 +40,7 @@ void main() {
     // than an inverse for every vertex.
     mat3 m = mat3(model);
     vec3 normal = normalize(mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal);
-    vUv = aUv;
+    vec2 uv = aUv;
 #ifdef SEA
     // Three travelling waves; the normal follows their slope.
     vec2 p = world.xz;
@@ -43,13 +58,36 @@ void main() {
     }
     world.y += height;
     normal = normalize(vec3(-slope.x, 1.0, -slope.y));
-    vUv = p * 0.02;
+    uv = p * 0.02;
 #endif
-    vWorld = world.xyz;
+    vec4 base = aColour * iColour;
+    float diffuse = max(dot(normal, uSunDirection), 0.0);
+    // From the eye: straight across a triangle (a distance is not), so the fog's distance is taken per pixel
+    // and stays right on a surface of a few hundred metres.
+    vEye = world.xyz - uCameraPosition;
+#ifdef SEA
     vNormal = normal;
-    vColour = aColour * iColour;
-    // Looked up a little off the surface along its normal (about a shadow-map texel), against acne.
-    vLight = uLightViewProj * vec4(world.xyz + normal * 0.12, 1.0);
+    vColour = base;
+#elif defined(UNLIT)
+    vLit = base;
+#else
+    // The sun's diffuse light per vertex (the surfaces are flat or gently curved), split at the shadow: the
+    // pixel adds the sun's part where the shadow map lets it through.
+    vLit = vec4(base.rgb * uAmbient, base.a);
+    vSun = base.rgb * uSunColour * diffuse;
+#endif
+#ifdef TEXTURED
+    vUv = uv;
+#endif
+#ifdef SHADOWS
+    // Looked up a little off the surface along its normal (about a shadow-map texel), against acne, and a
+    // few centimetres of the sun's depth range nearer (see the renderer), more on surfaces turned from the
+    // sun. The sun's projection is orthographic (w is 1), so the map's coordinates are straight across a
+    // triangle and made here.
+    vec4 light = uLightViewProj * vec4(world.xyz + normal * 0.12, 1.0);
+    float bias = (0.02 + 0.05 * (1.0 - diffuse)) / 250.0;
+    vLight = light.xyz * 0.5 + 0.5 - vec3(0.0, 0.0, bias);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -57,57 +95,79 @@ void main() {
 const char* const kSceneFragmentShader = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
-in vec3 vWorld;
+in vec3 vEye;
+#ifdef SEA
 in vec3 vNormal;
 in vec4 vColour;
+#else
+in vec4 vLit;
+#ifndef UNLIT
+in vec3 vSun;
+#endif
+#endif
+#ifdef TEXTURED
 in vec2 vUv;
-in vec4 vLight;
+#endif
+#ifdef SHADOWS
+in vec3 vLight;
+#endif
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
-uniform int uTextured;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
 uniform vec3 uAmbient;
 uniform vec3 uFogColour;
 uniform vec2 uFog;
-uniform vec3 uCameraPosition;
 uniform vec3 uSkyColour;
 out vec4 fragColour;
 
-float sunShadow(vec3 n) {
-    if (uShadows == 0) return 1.0;
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // A few centimetres of the sun's depth range (see the renderer), more on surfaces turned from the sun.
-    float bias = (0.02 + 0.05 * (1.0 - max(dot(n, uSunDirection), 0.0))) / 250.0;
+float sunShadow() {
+#ifdef SHADOWS
     // One filtered look-up: the map's linear filter compares the four nearest depths (a 2 x 2 softening).
-    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+    // Beyond the map its edge answers, which the shadow pass keeps at the far depth: lit.
+    return texture(uShadowMap, vLight);
+#else
+    return 1.0;
+#endif
 }
 
 void main() {
-    // A surface without a picture skips the look-up (a uniform branch: the same for the whole draw).
-    vec4 base = uTextured == 1 ? vColour * texture(uTexture, vUv) : vColour;
+    float fog = clamp((length(vEye) - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
+#ifdef SEA
+    vec4 base = vColour;
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
     vec3 n = normalize(vNormal);
-    float distanceToEye = distance(vWorld, uCameraPosition);
-    float fog = clamp((distanceToEye - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
-#ifdef UNLIT
-    fragColour = vec4(mix(base.rgb, uFogColour, fog), base.a);
-#else
-    float shadow = sunShadow(n);
+    float shadow = sunShadow();
     float diffuse = max(dot(n, uSunDirection), 0.0);
     vec3 colour = base.rgb * (uAmbient + uSunColour * diffuse * shadow);
-    float alpha = base.a;
-#ifdef SEA
-    vec3 toEye = normalize(uCameraPosition - vWorld);
-    float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);
+    vec3 toEye = normalize(-vEye);
+    // The powers by squaring (4, and 120 = 64 + 32 + 16 + 8): a software rasteriser works out pow() as a
+    // logarithm and an exponential for every pixel.
+    float grazing = 1.0 - max(dot(n, toEye), 0.0);
+    float grazing2 = grazing * grazing;
+    float fresnel = grazing2 * grazing2;
     colour = mix(colour, uSkyColour, clamp(fresnel * 0.8, 0.0, 0.8));
     vec3 halfway = normalize(toEye + uSunDirection);
-    colour += uSunColour * pow(max(dot(n, halfway), 0.0), 120.0) * 0.8 * shadow;
-    alpha = mix(alpha, 1.0, fresnel);
+    float g = max(dot(n, halfway), 0.0);
+    float g2 = g * g, g4 = g2 * g2, g8 = g4 * g4, g16 = g8 * g8, g32 = g16 * g16, g64 = g32 * g32;
+    colour += uSunColour * (g64 * g32 * g16 * g8) * 0.8 * shadow;
+    float alpha = mix(base.a, 1.0, fresnel);
+#else
+    vec3 colour = vLit.rgb;
+#ifndef UNLIT
+    colour += vSun * sunShadow();
+#endif
+    float alpha = vLit.a;
+#ifdef TEXTURED
+    // (A surface without a picture is a variant without the look-up.)
+    vec4 picture = texture(uTexture, vUv);
+    colour *= picture.rgb;
+    alpha *= picture.a;
+#endif
 #endif
     fragColour = vec4(mix(colour, uFogColour, fog), alpha);
-#endif
 }
 )";
 
@@ -134,35 +194,39 @@ void main() {
 
 const char* const kSkyVertexShader = R"(#version 300 es
 uniform mat4 uInverseViewProj;
-out vec2 vNdc;
-out vec4 vFar;
+uniform vec3 uCameraPosition;
+out vec3 vRay;
 void main() {
     // One triangle that covers the screen, at the far plane. The far point's homogeneous coordinates are
-    // linear across the screen, so they are worked out here and only divided per pixel.
+    // straight across the screen, and so is the ray from the eye to it scaled by their w (which is positive):
+    // the pixel only normalises it.
     vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-    vNdc = p;
-    vFar = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vRay = far.xyz - uCameraPosition * far.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragmentShader = R"(#version 300 es
 precision highp float;
-in vec4 vFar;
-uniform vec3 uCameraPosition;
+in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
 out vec4 fragColour;
 void main() {
-    vec3 direction = normalize(vFar.xyz / vFar.w - uCameraPosition);
+    vec3 direction = normalize(vRay);
     float up = direction.y;
     vec3 colour = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6));
     if (up < 0.0) colour = mix(uHorizon, uHorizon * 0.85, clamp(-up * 4.0, 0.0, 1.0));
-    float toSun = max(dot(direction, uSunDirection), 0.0);
-    // The sun's disc and glow; away from it (below 0.8, a glow of under 1/80) nothing is added.
-    if (toSun > 0.8) colour += uSunColour * (pow(toSun, 900.0) * 2.0 + pow(toSun, 12.0) * 0.18);
+    // The sun's disc and glow, toSun^900 * 2 + toSun^12 * 0.18, by squaring (a software rasteriser works
+    // out a power for every pixel, even where a branch would skip it); away from the sun (below 0.8, a glow
+    // of under 1/80) nothing is added.
+    float t = max(dot(direction, uSunDirection), 0.0);
+    float t2 = t * t, t4 = t2 * t2, t8 = t4 * t4, t16 = t8 * t8, t32 = t16 * t16, t64 = t32 * t32;
+    float t128 = t64 * t64, t256 = t128 * t128, t512 = t256 * t256;
+    colour += uSunColour * ((t512 * t256 * t128 * t4 * 2.0 + t8 * t4 * 0.18) * step(0.8, t));
     fragColour = vec4(colour, 1.0);
 }
 )";
@@ -195,12 +259,22 @@ void main() {
 }
 )";
 
+const char* const kUpscaleVertexShader = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    // The screen as a strip of two triangles (a rectangle, which a software rasteriser copies fastest).
+    vec2 p = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 const char* const kUpscaleFragmentShader = R"(#version 300 es
 precision mediump float;
-in vec2 vNdc;
+in vec2 vUv;
 uniform sampler2D uScene;
 out vec4 fragColour;
 void main() {
-    fragColour = texture(uScene, vNdc * 0.5 + 0.5);
+    fragColour = texture(uScene, vUv);
 }
 )";

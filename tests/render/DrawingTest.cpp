@@ -515,6 +515,39 @@ TEST_F(DrawingTest, ACasterBehindTheCameraStillShadowsTheView) {
     EXPECT_LT(dark.g, bright.g - 0.15f) << "shadow " << dark.g << " against sunlit " << bright.g;
 }
 
+TEST_F(DrawingTest, AShadowEndsWhereItsCasterEndsBeyondTheShadowMap) {
+    // A wall along the view, longer than the shadow map reaches: its shadow is a strip on the ground that
+    // runs into the map's far edge. Past the wall's end the ground is lit, not the strip drawn on to the
+    // horizon from the map's edge.
+    Engine& e = *engine;
+    SceneObject& cam = e.createObject("Camera");
+    cam.transform.setPosition({-12, 14, -20});
+    cam.transform.lookAt({0, 0, 60});
+    cam.add<Camera>();
+    // The sun stands to the right, 45 degrees up: the wall's shadow falls to its left, as wide as it is tall.
+    SceneObject& sun = e.createObject("Sun");
+    sun.transform.lookAt(-glm::normalize(glm::vec3(1.0f, 1.0f, 0.0f)));
+    sun.add<Light>();
+    MeshRenderer& ground = e.createObject("Ground").add<MeshRenderer>();
+    ground.size = {400, 1, 400};
+    ground.transform().setPosition({0, -0.5f, 0});
+    MeshRenderer& wall = e.createObject("Wall").add<MeshRenderer>();
+    wall.size = {1, 4, 110};
+    wall.transform().setPosition({4, 2, 45}); // z from -10 to 100
+    e.runFrame(1.0f / 60);
+    const Pixels p = shot("draw_shadow_edge");
+    const Camera& c = *cam.get<Camera>();
+    const auto probe = [&](glm::vec3 world) {
+        const glm::vec3 s = c.worldToScreenPoint(world, {1280, 720});
+        EXPECT_TRUE(s.x > 0 && s.x < 1280 && s.y > 0 && s.y < 720)
+            << "in view: " << world.x << ", " << world.z;
+        return p.at(static_cast<int>(s.x), static_cast<int>(s.y)).g;
+    };
+    const float sunlit = probe({-6, 0, 20});
+    EXPECT_LT(probe({1.5f, 0, 20}), sunlit - 0.15f) << "the wall's shadow, near";
+    EXPECT_GT(probe({1.5f, 0, 115}), probe({-6, 0, 115}) - 0.05f) << "past the wall's end";
+}
+
 TEST_F(DrawingTest, ATextInAMissingFontWarnsOnceAndShowsBoxes) {
     Engine& e = *engine;
     SceneObject& root = e.createObject("Canvas");

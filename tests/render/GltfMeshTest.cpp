@@ -1,12 +1,15 @@
 #include "platform/content/ContentFolder.h"
 #include "platform/gles3/MeshData.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <glm/common.hpp>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
+#include <set>
 #include <unistd.h>
 
 #include "tests/core/ChildProcess.h"
@@ -118,6 +121,71 @@ std::string edited(const std::string& from, const std::string& to) {
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 } // namespace
+
+// Gentle ground is drawn on a coarser grid. Whatever grid a field gets, it must stay closed (each inner edge
+// shared by two triangles: no T-junction to see the sky through), keep every sample of its outer edges (so
+// a neighbouring field meets it without a crack), and keep the heights: a bump taller than the tolerance
+// keeps the full grid.
+TEST(MeshData, HeightfieldsOnACoarserGridStayClosedAndKeepTheirEdges) {
+    constexpr int n = 33;
+    struct Case {
+        const char* name;
+        float (*height)(int x, int z); // metres
+        bool coarser;
+    };
+    const Case cases[] = {
+        {"flat", [](int, int) { return 0.0f; }, true},
+        {"tilted", [](int x, int z) { return 0.3f * static_cast<float>(x) + 0.1f * static_cast<float>(z); },
+         true},
+        {"dunes",
+         [](int x, int z) {
+             return 1.5f * std::sin(static_cast<float>(x) * 4 / 37) *
+                    std::cos(static_cast<float>(z) * 4 / 53);
+         },
+         true},
+        {"bump", [](int x, int z) { return x == 17 && z == 13 ? 0.05f : 0.0f; }, false},
+        {"ridges", [](int x, int z) { return static_cast<float>((x * 7 + z * 3) % 5) * 0.4f; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> heights;
+        for (int z = 0; z < n; ++z)
+            for (int x = 0; x < n; ++x)
+                heights.push_back(c.height(x, z) / 10.0f); // fractions of the 10 m height
+        const MeshData m = makeHeightfield(heights, n, n, {128, 10, 128});
+        ASSERT_EQ(m.vertices.size(), static_cast<std::size_t>(n * n));
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        const std::size_t fine = static_cast<std::size_t>((n - 1) * (n - 1) * 6);
+        if (c.coarser)
+            EXPECT_LT(m.indices.size(), fine / 2);
+        else
+            EXPECT_EQ(m.indices.size(), fine);
+        for (int z = 0; z < n; ++z)
+            for (int x = 0; x < n; ++x)
+                EXPECT_NEAR(m.vertices[static_cast<std::size_t>(z * n + x)].position.y, c.height(x, z),
+                            1e-4f);
+        // Edges used once must be exactly the outer edges' fine segments.
+        std::map<std::pair<std::uint32_t, std::uint32_t>, int> uses;
+        for (std::size_t t = 0; t < m.indices.size(); t += 3)
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t a = m.indices[t + k], b = m.indices[t + (k + 1) % 3];
+                ++uses[{std::min(a, b), std::max(a, b)}];
+            }
+        std::set<std::pair<std::uint32_t, std::uint32_t>> once, border;
+        for (const auto& [edge, count] : uses) {
+            EXPECT_LE(count, 2);
+            if (count == 1) once.insert(edge);
+        }
+        for (std::uint32_t i = 0; i + 1 < n; ++i) {
+            const std::uint32_t last = n - 1;
+            border.insert({i, i + 1});                         // near edge
+            border.insert({last * n + i, last * n + i + 1});   // far edge
+            border.insert({i * n, (i + 1) * n});               // left edge
+            border.insert({i * n + last, (i + 1) * n + last}); // right edge
+        }
+        EXPECT_EQ(once, border);
+    }
+}
 
 TEST_F(GltfMeshTest, EveryIndexOffsetAndCountIsCheckedBeforeUse) {
     // A node graph whose every node lists the next one eight times: 8^7 visits unless the walk is bounded.
