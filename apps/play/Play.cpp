@@ -148,7 +148,6 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
         err << "shoreline play: " << why << '\n';
         return exitNoDisplay;
     }
-    showIcon(*engine);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     engine->service<Device>().setScreenshotFolder(folder);
@@ -182,6 +181,7 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
                        engine->service<Device>().screenHeight(), screen.window()->glVersion(),
                        std::chrono::duration<double, std::milli>(firstFrame - started).count())
         << std::flush;
+    showIcon(*engine); // the menu's first frame does not wait for the icon's picture to decode
     if (o.script) {
         const int code = o.script(*engine, out, err);
         keepSessionRecording(*engine, folder, err);

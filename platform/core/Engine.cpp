@@ -55,8 +55,7 @@ void Engine::behaviourEnded(Behaviour& b) {
 }
 
 void Engine::sceneEnding(Scene& scene) {
-    for (auto& svc : services_)
-        svc->sceneEnding(scene);
+    eachService([&scene](EngineService& s) { s.sceneEnding(scene); });
 }
 
 void Engine::sceneChanging() {
@@ -65,8 +64,7 @@ void Engine::sceneChanging() {
 }
 
 void Engine::sceneStarted(Scene& scene) {
-    for (auto& svc : services_)
-        svc->sceneStarted(scene);
+    eachService([&scene](EngineService& s) { s.sceneStarted(scene); });
 }
 
 // ---- The frame ----
@@ -105,14 +103,13 @@ void Engine::runFrame(float unscaledSeconds) {
                 Behaviour* b = physics[i];
                 if (canRun(b)) guard(*b, "onPhysicsStep", [b] { b->onPhysicsStep(); });
             }
-            for (std::size_t i = 0; i < services_.size(); ++i)
-                services_[i]->physicsStep(clock.physicsStep());
+            const float seconds = clock.physicsStep();
+            eachService([seconds](EngineService& s) { s.physicsStep(seconds); });
             clock.endPhysicsStep();
         }
 
         // 3. Input.
-        for (std::size_t i = 0; i < services_.size(); ++i)
-            services_[i]->input();
+        eachService([](EngineService& s) { s.input(); });
 
         // 4. Frame calls.
         const std::vector<Behaviour*>& frame = frameList();
@@ -126,21 +123,18 @@ void Engine::runFrame(float unscaledSeconds) {
         clock.runDue();
 
         // 6. Animators.
-        for (std::size_t i = 0; i < services_.size(); ++i)
-            services_[i]->animate();
+        eachService([](EngineService& s) { s.animate(); });
 
         // 7. Destroys, then scene changes.
         processDestroys();
-        for (std::size_t i = 0; i < services_.size(); ++i)
-            services_[i]->endOfFrame();
+        eachService([](EngineService& s) { s.endOfFrame(); });
         endFrame();
         clock.dropDead();
         commitStore();
     }
 
     // 8. Drawing.
-    for (std::size_t i = 0; i < services_.size(); ++i)
-        services_[i]->draw();
+    eachService([](EngineService& s) { s.draw(); });
 }
 
 void Engine::shutdown() {

@@ -87,6 +87,9 @@ protected:
 private:
     void commitStore();
     void addService(std::unique_ptr<EngineService> service, std::type_index type);
+    /** Calls `call` on each service in frame-phase order, once each. A service made during a call (on its
+     * first request) takes its place in the order and is called only if that place is still ahead. */
+    template <class F> void eachService(F&& call);
 
     EngineOptions options_;
     std::unique_ptr<StoredSettings> store_;
@@ -106,6 +109,16 @@ template <class S> S& Engine::service() {
     S& ref = *made;
     addService(std::move(made), typeid(S));
     return ref;
+}
+
+template <class F> void Engine::eachService(F&& call) {
+    for (std::size_t i = 0; i < services_.size(); ++i) {
+        EngineService* const called = services_[i].get();
+        call(*called);
+        // Services only ever join the list: one made in front of this one moved it along.
+        while (services_[i].get() != called)
+            ++i;
+    }
 }
 
 template <class S> S* Engine::findService() const {

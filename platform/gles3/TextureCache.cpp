@@ -1,6 +1,8 @@
 #include "platform/gles3/TextureCache.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <stb_image.h>
@@ -16,7 +18,7 @@ TextureCache::TextureCache(Engine& engine) : engine_(engine) {
                                             255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
                                             255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
                                             255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-    white_ = upload(white, 4, 4, true);
+    white_ = upload(white, 4, 4, TextureUse::Surface);
     // Missing sprites show magenta and grey; missing surface pictures a soft light checkerboard that the
     // material's colour tints, so that a scene still reads while its pictures are missing.
     std::vector<unsigned char> checker(16 * 16 * 4), soft(16 * 16 * 4);
@@ -33,8 +35,8 @@ TextureCache::TextureCache(Engine& engine) : engine_(engine) {
                 soft[at + static_cast<std::size_t>(k)] = k == 3 ? 255 : g;
             }
         }
-    placeholder_ = upload(checker.data(), 16, 16, true);
-    softPlaceholder_ = upload(soft.data(), 16, 16, true);
+    placeholder_ = upload(checker.data(), 16, 16, TextureUse::Screen);
+    softPlaceholder_ = upload(soft.data(), 16, 16, TextureUse::Surface);
 }
 
 TextureCache::~TextureCache() {
@@ -49,17 +51,90 @@ TextureCache::~TextureCache() {
         glDeleteTextures(1, &t);
 }
 
-unsigned TextureCache::upload(const unsigned char* rgba, int width, int height, bool repeat) {
+namespace {
+int powerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n)
+        p *= 2;
+    return p;
+}
+} // namespace
+
+std::vector<unsigned char> TextureCache::resampled(const unsigned char* rgba, int width, int height,
+                                                   int toWidth, int toHeight, bool repeat) {
+    std::vector<unsigned char> out(static_cast<std::size_t>(toWidth) * static_cast<std::size_t>(toHeight) *
+                                   4);
+    // Bilinear between pixel centres; at the edges a repeating picture wraps round, any other stays put.
+    const auto source = [repeat](float at, int size, int& i0, int& i1, float& f) {
+        const float x = std::floor(at);
+        f = at - x;
+        i0 = static_cast<int>(x);
+        i1 = i0 + 1;
+        if (repeat) {
+            i0 = ((i0 % size) + size) % size;
+            i1 = ((i1 % size) + size) % size;
+        } else {
+            i0 = std::clamp(i0, 0, size - 1);
+            i1 = std::clamp(i1, 0, size - 1);
+        }
+    };
+    const float sx = static_cast<float>(width) / static_cast<float>(toWidth);
+    const float sy = static_cast<float>(height) / static_cast<float>(toHeight);
+    for (int y = 0; y < toHeight; ++y) {
+        int y0 = 0, y1 = 0;
+        float fy = 0.0f;
+        source((static_cast<float>(y) + 0.5f) * sy - 0.5f, height, y0, y1, fy);
+        for (int x = 0; x < toWidth; ++x) {
+            int x0 = 0, x1 = 0;
+            float fx = 0.0f;
+            source((static_cast<float>(x) + 0.5f) * sx - 0.5f, width, x0, x1, fx);
+            const auto at = [&](int px, int py, int c) {
+                return static_cast<float>(rgba[(static_cast<std::size_t>(py) * width + px) * 4 + c]);
+            };
+            for (int c = 0; c < 4; ++c) {
+                const float top = at(x0, y0, c) + (at(x1, y0, c) - at(x0, y0, c)) * fx;
+                const float bottom = at(x0, y1, c) + (at(x1, y1, c) - at(x0, y1, c)) * fx;
+                out[(static_cast<std::size_t>(y) * toWidth + x) * 4 + c] =
+                    static_cast<unsigned char>(std::lround(top + (bottom - top) * fy));
+            }
+        }
+    }
+    return out;
+}
+
+void TextureCache::uploadSize(int width, int height, int& toWidth, int& toHeight) {
+    // Every picture goes up at power-of-two sizes: the software driver compiles a shader once more for each
+    // kind of texture it samples, and a picture of another size kind would be another kind. A picture that
+    // would grow past the largest one the game reads keeps its own size rather than its memory doubling.
+    toWidth = powerOfTwoAtLeast(width);
+    toHeight = powerOfTwoAtLeast(height);
+    if (std::int64_t{toWidth} * toHeight > maxImagePixels) {
+        toWidth = width;
+        toHeight = height;
+    }
+}
+
+unsigned TextureCache::upload(const unsigned char* rgba, int width, int height, TextureUse use) {
+    const bool repeat = use == TextureUse::Surface;
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    uploadLevels(rgba, width, height, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    int w = width, h = height;
+    uploadSize(width, height, w, h);
+    if (w != width || h != height)
+        uploadLevels(resampled(rgba, width, height, w, h, repeat).data(), w, h, 4);
+    else
+        uploadLevels(rgba, width, height, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter(use));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return t;
+}
+
+int TextureCache::minFilter(TextureUse use) {
+    return use == TextureUse::Surface ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
 }
 
 void TextureCache::uploadLevels(const unsigned char* pixels, int width, int height, int channels) {
@@ -94,16 +169,16 @@ void TextureCache::uploadLevels(const unsigned char* pixels, int width, int heig
 
 unsigned TextureCache::material(std::string_view name) {
     if (name.empty()) return white_;
-    return load("textures", name, materials_, true, softPlaceholder_);
+    return load("textures", name, materials_, TextureUse::Surface, softPlaceholder_);
 }
 
 unsigned TextureCache::sprite(std::string_view name) {
     if (name.empty()) return white_;
-    return load("sprites", name, sprites_, false, placeholder_);
+    return load("sprites", name, sprites_, TextureUse::Screen, placeholder_);
 }
 
 unsigned TextureCache::load(std::string_view folder, std::string_view name,
-                            std::map<std::string, unsigned, std::less<>>& cache, bool repeat,
+                            std::map<std::string, unsigned, std::less<>>& cache, TextureUse use,
                             unsigned missing) {
     if (const auto it = cache.find(name); it != cache.end()) return it->second;
     const std::string relative = fmt::format("{}/{}.png", folder, name);
@@ -123,7 +198,7 @@ unsigned TextureCache::load(std::string_view folder, std::string_view name,
             engine_.log.warning(fmt::format("render: {} does not decode ({}); drawing a placeholder",
                                             engine_.content().displayName(relative), stbi_failure_reason()));
         } else {
-            texture = upload(pixels, w, h, repeat);
+            texture = upload(pixels, w, h, use);
             stbi_image_free(pixels);
         }
     }

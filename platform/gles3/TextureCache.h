@@ -14,8 +14,16 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Engine;
+
+/** Where a picture is drawn. On surfaces of the 3D view it repeats and blends between its mip levels
+ * (trilinear), so that no bands show where the levels change along a slope. Flat on the screen (sprites) it
+ * is clamped to its edges and read from the nearest mip level: a widget keeps its size, and the software
+ * driver compiles a smaller widget shader for it. (Glyphs stay trilinear: small text read from one level
+ * looks thinner.) */
+enum class TextureUse { Surface, Screen };
 
 class TextureCache {
 public:
@@ -30,8 +38,18 @@ public:
     unsigned material(std::string_view name);
     /** The texture of a sprite's picture. */
     unsigned sprite(std::string_view name);
-    /** Uploads RGBA pixels (top row first) as a mip-mapped, repeating texture. */
-    static unsigned upload(const unsigned char* rgba, int width, int height, bool repeat);
+    /** Uploads RGBA pixels (top row first) as a mip-mapped texture for `use`; a picture whose sides are
+     * not powers of two is stretched to the next ones up (uploadSize(), resampled()). */
+    static unsigned upload(const unsigned char* rgba, int width, int height, TextureUse use);
+    /** The GL minifying filter of a picture drawn for `use`. */
+    static int minFilter(TextureUse use);
+    /** The size a picture of width x height goes up at: the next powers of two, unless that would pass
+     * maxImagePixels (platform/content/ImageLimits.h), then its own. */
+    static void uploadSize(int width, int height, int& toWidth, int& toHeight);
+    /** `rgba` (width x height) stretched to toWidth x toHeight, bilinear; a repeating picture wraps round
+     * at its edges, any other is clamped to them. */
+    static std::vector<unsigned char> resampled(const unsigned char* rgba, int width, int height, int toWidth,
+                                                int toHeight, bool repeat);
     /**
      * Uploads the levels of the currently bound texture from `pixels` (`channels` bytes each, 1 or 4), each
      * level a 2 x 2 average of the one before, made here rather than by glGenerateMipmap: the software
@@ -41,7 +59,7 @@ public:
 
 private:
     unsigned load(std::string_view folder, std::string_view name,
-                  std::map<std::string, unsigned, std::less<>>& cache, bool repeat, unsigned missing);
+                  std::map<std::string, unsigned, std::less<>>& cache, TextureUse use, unsigned missing);
 
     Engine& engine_;
     unsigned white_ = 0;

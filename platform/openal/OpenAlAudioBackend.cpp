@@ -75,7 +75,7 @@ struct OpenAlAudioBackend::Device {
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::open(std::string* error) {
     auto d = std::make_unique<Device>();
     {
-        [[maybe_unused]] const QuietDriverLog quiet;
+        [[maybe_unused]] const QuietDriverLog quiet; // an empty guard where there is nothing to quieten
         d->device.reset(alcOpenDevice(nullptr));
     }
     if (!d->device) {
