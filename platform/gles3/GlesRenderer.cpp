@@ -58,11 +58,13 @@ GlesRenderer::~GlesRenderer() {
 }
 
 bool GlesRenderer::init(std::string& error) {
-    // The programs every frame needs are compiled now, so that a driver that refuses them fails here; the
-    // others (the sea, unlit surfaces, shadows, particles, scaling up) on first use: a menu without them
-    // starts without their compile time and memory.
+    // The programs every frame needs are compiled now, so that a driver that refuses them fails here: the
+    // sky's, and the lit one in the variant this quality draws first (with the shadow map at high quality).
+    // The others (the other variants, the sea, unlit surfaces, shadows, particles, scaling up) on first
+    // use: a menu without them starts without their compile time and memory.
     programCache_.init();
-    for (ProgramId id : {LitProgram, SkyProgram}) {
+    const ProgramId lit = quality_ == RenderQuality::High ? LitShadowedProgram : LitProgram;
+    for (ProgramId id : {lit, SkyProgram}) {
         const ProgramSource& p = kPrograms[id];
         programTried_[id] = true;
         if (!programs_[id].build(p.name, *p.vertex, *p.fragment, p.defines, error, &programCache_))

@@ -105,7 +105,7 @@ private:
         glm::ivec2 size{0, 0};
     };
     /**
-     * The programs, each compiled on its first use (the lit one and the sky's at init). The scene's come in
+     * The programs, each compiled on its first use (a lit one and the sky's at init). The scene's come in
      * variants, in this order: with a picture (+1) and with the shadow map (+2) or without.
      */
     enum ProgramId {
