@@ -50,14 +50,6 @@ void packColour(const glm::vec4& c, std::uint8_t (&out)[4]) {
         out[k] = static_cast<std::uint8_t>(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-/** A transform's own placement (its parent's space from its own), built without a matrix product. */
-glm::mat4 localPlacement(const Transform& t) {
-    const glm::mat3 r = glm::mat3_cast(t.localRotation());
-    const glm::vec3& s = t.localScale();
-    return glm::mat4(glm::vec4(r[0] * s.x, 0.0f), glm::vec4(r[1] * s.y, 0.0f), glm::vec4(r[2] * s.z, 0.0f),
-                     glm::vec4(t.localPosition(), 1.0f));
-}
-
 /** Whether two short texts (a shader, a texture or a mesh name) are the same, without a call per letter. */
 bool sameText(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -485,7 +477,7 @@ glm::mat4 RenderWorld::worldOf(const Transform& t) {
         if (slot.transform == &t) return placedWorld_[i];
     }
     const Transform* parent = t.parent();
-    const glm::mat4 world = parent ? worldOf(*parent) * localPlacement(t) : localPlacement(t);
+    const glm::mat4 world = parent ? worldOf(*parent) * t.localMatrix() : t.localMatrix();
     if ((placedCount_ + 1) * 2 > placed_.size()) {
         // Grow, at most half full; this build's entries are dropped and worked out again on need.
         placed_.assign(placed_.size() * 2, Placed{});
@@ -529,7 +521,7 @@ void RenderWorld::place(Entry& e, const Material& m) {
         lastParent_ = parent;
         lastParentWorld_ = parent ? worldOf(*parent) : glm::mat4(1.0f);
     }
-    glm::mat4 model = parent ? lastParentWorld_ * localPlacement(t) : localPlacement(t);
+    glm::mat4 model = parent ? lastParentWorld_ * t.localMatrix() : t.localMatrix();
     MeshId mesh = e.mesh;
     if (e.kind == Entry::Kind::Quad) {
         model = glm::scale(model, e.sizeSeen);

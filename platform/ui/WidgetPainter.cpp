@@ -28,13 +28,6 @@ template <class T> void makeRoom(std::vector<T>& list, std::size_t more) {
     if (list.size() + more > list.capacity()) list.reserve(std::max(list.size() + more, list.capacity() * 2));
 }
 
-/** A transform's own placement in its parent, built without the matrix products of Transform::localMatrix. */
-glm::mat4 localPlacement(const Transform& t) {
-    const glm::mat3 r = glm::mat3_cast(t.localRotation());
-    const glm::vec3& s = t.localScale();
-    return glm::mat4(glm::vec4(r[0] * s.x, 0.0f), glm::vec4(r[1] * s.y, 0.0f), glm::vec4(r[2] * s.z, 0.0f),
-                     glm::vec4(t.localPosition(), 1.0f));
-}
 } // namespace
 
 WidgetPainter::WidgetPainter(Engine& engine, Ui& ui) : engine_(engine), ui_(ui) {
@@ -135,7 +128,7 @@ WidgetPainter::Kind WidgetPainter::kindOf(const Behaviour& b) {
 void WidgetPainter::walk(SceneObject& o, UiClip clip, float groupAlpha, const glm::mat4& parentWorld,
                          const Rect* parentRect) {
     if (!o.activeInHierarchy() || o.isDestroying()) return;
-    const glm::mat4 world = parentWorld * localPlacement(o.transform); // placed once, for its widgets
+    const glm::mat4 world = parentWorld * o.transform.localMatrix(); // placed once, for its widgets
     placement_ = world;
     // Kinds by the widget layer's type roles, without a cast per behaviour and frame; the input groups'
     // alpha is carried down the walk (InputGroup::stateFor, without walking up again for every widget), and
