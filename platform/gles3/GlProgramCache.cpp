@@ -5,8 +5,10 @@
 #include <epoxy/gl.h>
 #include <filesystem>
 #include <fmt/format.h>
+#include <functional>
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -136,8 +138,10 @@ bool GlProgramCache::store(const std::string& key, unsigned program) const {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     const std::string path = pathFor(key);
-    // A temporary name of this process, renamed over the old file: a reader sees a whole file or none.
-    const std::string temp = fmt::format("{}.{}.tmp", path, static_cast<long>(::getpid()));
+    // A temporary name of this process and thread (programs are built on several threads at start),
+    // renamed over the old file: a reader sees a whole file or none.
+    const std::string temp = fmt::format("{}.{}.{}.tmp", path, static_cast<long>(::getpid()),
+                                         std::hash<std::thread::id>{}(std::this_thread::get_id()));
     {
         File f(std::fopen(temp.c_str(), "wb"));
         if (!f) return false;

@@ -14,6 +14,7 @@
 // formats in the driver (WebGL has none) or without a folder the cache does nothing.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,15 @@ public:
     static constexpr std::size_t maxFileBytes = 16u << 20;
 
     explicit GlProgramCache(std::string folder = {}) : folder_(std::move(folder)) {}
+    GlProgramCache(GlProgramCache&& other) noexcept { *this = std::move(other); }
+    GlProgramCache& operator=(GlProgramCache&& other) noexcept {
+        folder_ = std::move(other.folder_);
+        driver_ = std::move(other.driver_);
+        enabled_ = other.enabled_;
+        loaded_ = other.loaded_.load();
+        stored_ = other.stored_.load();
+        return *this;
+    }
 
     /** Reads the driver's strings and binary formats; the cache is on when it has a folder and formats. */
     void init();
@@ -50,6 +60,7 @@ private:
     std::string folder_;
     std::string driver_; // GL_RENDERER and GL_VERSION
     bool enabled_ = false;
-    mutable int loaded_ = 0;
-    mutable int stored_ = 0;
+    // Counted from the warm-up threads too (GlWarmup): programs are built on several at once.
+    mutable std::atomic<int> loaded_{0};
+    mutable std::atomic<int> stored_{0};
 };

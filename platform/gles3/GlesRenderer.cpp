@@ -39,11 +39,45 @@ const ProgramSource kPrograms[] = {
     {"particles", &kParticleVertexShader, &kParticleFragmentShader, ""},
     {"upscale", &kUpscaleVertexShader, &kUpscaleFragmentShader, ""},
 };
+/** A shadow map of `size` texels (sampled with a depth comparison) and the framebuffer that draws into it,
+ * left bound. */
+void makeShadowMap(int size, unsigned& map, unsigned& fbo) {
+    glGenTextures(1, &map);
+    glBindTexture(GL_TEXTURE_2D, map);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+}
+
+/** The depth and blend state of the opaque pass, and (after it) of the see-through one. */
+void opaqueState() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+void seeThroughState() {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+}
 } // namespace
 
 GlesRenderer::GlesRenderer(Engine& engine) : engine_(engine) {}
 
 GlesRenderer::~GlesRenderer() {
+    warmup_.wait(); // nothing is freed while a warm-up thread may still draw with it
     for (GpuMesh& m : meshes_)
         freeMesh(m);
     freeTarget(lowTarget_);
@@ -62,20 +96,23 @@ bool GlesRenderer::init(std::string& error) {
     // sky's, and the lit one in the variant this quality draws first (with the shadow map at high quality).
     // The others (the other variants, the sea, unlit surfaces, shadows, particles, scaling up) on first
     // use: a menu without them starts without their compile time and memory.
+    // With warm-up threads these and the other programs of the first frame are built there instead, while
+    // this thread goes on with the start.
     programCache_.init();
+    const bool warm = !warmupContexts_.empty();
     const ProgramId lit = quality_ == RenderQuality::High ? LitShadowedProgram : LitProgram;
-    for (ProgramId id : {lit, SkyProgram}) {
-        const ProgramSource& p = kPrograms[id];
-        programTried_[id] = true;
-        if (!programs_[id].build(p.name, *p.vertex, *p.fragment, p.defines, error, &programCache_))
-            return false;
-        programBuilt_[id] = true;
-    }
-    if (!ui_.init(error, &programCache_)) return false;
+    if (!warm)
+        for (ProgramId id : {lit, SkyProgram}) {
+            programTried_[id] = true;
+            if (!buildProgram(id, error)) return false;
+            programBuilt_[id] = true;
+        }
+    if (!ui_.init(error, &programCache_, !warm)) return false;
     world_ = &engine_.service<RenderWorld>();
-    textures_ = std::make_unique<TextureCache>(engine_);
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceBuffer_);
+    if (warm) startWarmup();
+    textures_ = std::make_unique<TextureCache>(engine_);
     // The fixed meshes, in the render world's order of its FixedMesh ids.
     meshes_.resize(RenderWorld::FixedMeshCount);
     meshes_[RenderWorld::BoxMesh] = upload(makeBox());
@@ -103,22 +140,7 @@ bool GlesRenderer::init(std::string& error) {
                           at(offsetof(ParticleVertex, colour)));
     glBindVertexArray(0);
 
-    glGenTextures(1, &shadowMap_);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
+    makeShadowMap(shadowMapSize, shadowMap_, shadowFbo_);
     const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!shadowOk) {
@@ -147,14 +169,150 @@ GlProgram* GlesRenderer::program(ProgramId id) {
     static_assert(std::size(kPrograms) == ProgramCount);
     if (!programTried_[id]) {
         programTried_[id] = true;
-        const ProgramSource& p = kPrograms[id];
         std::string why;
-        programBuilt_[id] =
-            programs_[id].build(p.name, *p.vertex, *p.fragment, p.defines, why, &programCache_);
+        programBuilt_[id] = buildProgram(id, why);
         if (!programBuilt_[id])
             engine_.log.warning(fmt::format("render: {}; what it draws is left out", why));
     }
     return programBuilt_[id] ? &programs_[id] : nullptr;
+}
+
+bool GlesRenderer::buildProgram(ProgramId id, std::string& error) {
+    const ProgramSource& p = kPrograms[id];
+    return programs_[id].build(p.name, *p.vertex, *p.fragment, p.defines, error, &programCache_);
+}
+
+// ---- Warming up on other threads ----
+
+void GlesRenderer::startWarmup() {
+    // The programs the menu's first frame draws at this quality, the slowest first, each drawn in the
+    // state of the frame's own first draw with it: in the opaque pass for lit surfaces, in the see-through
+    // pass for the sea. A program drawn first in another state costs the frame its compile as before.
+    const bool high = quality_ == RenderQuality::High;
+    const ProgramId scene[] = {
+        high ? SeaShadowedProgram : SeaProgram, high ? LitTexturedShadowedProgram : LitTexturedProgram,
+        high ? LitShadowedProgram : LitProgram, SkyProgram, high ? ShadowProgram : UpscaleProgram};
+    std::vector<std::function<void()>> jobs;
+    for (ProgramId id : scene) {
+        programTried_[id] = true;
+        jobs.emplace_back([this, id] {
+            programBuilt_[id] = buildProgram(id, programError_[id]);
+            if (programBuilt_[id]) warmDraw(id);
+        });
+    }
+    for (UiPainter::Kind kind : {UiPainter::Pictures, UiPainter::Text})
+        jobs.emplace_back([this, kind] {
+            if (ui_.buildProgram(kind, uiError_[kind])) ui_.warmDraw(kind);
+        });
+    // Not more threads than there are processors to run them, nor than jobs.
+    const auto threads = static_cast<std::size_t>(std::max(GlWarmup::processors(), 1));
+    if (warmupContexts_.size() > threads) warmupContexts_.resize(threads);
+    warmup_.start(std::move(warmupContexts_), std::move(jobs));
+    warmupContexts_.clear();
+}
+
+void GlesRenderer::warmDraw(ProgramId id) {
+    // Objects of this context only (vertex arrays and framebuffers are not shared), of the kinds the frame
+    // draws with: the window's framebuffer (or the low-resolution target's formats), the shadow map's kind
+    // of texture, a surface's picture, a mesh's vertex layout with one instance.
+    const bool sea = id >= SeaProgram && id <= SeaTexturedShadowedProgram;
+    const bool lit = id <= UnlitTexturedProgram;
+    const bool textured = lit && (id - LitProgram) % 2 == 1;
+    const bool shadowed = lit && id < UnlitProgram && (id - LitProgram) % 4 >= 2;
+    Target target;
+    unsigned shadowMap = 0, shadowFbo = 0, picture = 0, instances = 0, empty = 0;
+    if (id == ShadowProgram)
+        makeShadowMap(4, shadowMap, shadowFbo); // left bound
+    else if (quality_ == RenderQuality::Low && id != UpscaleProgram && ensureTarget(target, {3, 3}, true))
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    else
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, 1, 1);
+    GlProgram& p = programs_[id];
+    glUseProgram(p.id());
+    if (id == SkyProgram || id == UpscaleProgram) {
+        glGenVertexArrays(1, &empty);
+        glBindVertexArray(empty);
+        if (id == SkyProgram) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        } else {
+            Target low;
+            if (ensureTarget(low, {3, 3}, true)) {
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                glDisable(GL_DEPTH_TEST);
+                glDepthMask(GL_FALSE);
+                glDisable(GL_BLEND);
+                glUniform1i(p.uniform("uScene"), 0);
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, low.colour);
+                glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            }
+            freeTarget(low);
+        }
+        glDeleteVertexArrays(1, &empty);
+    } else {
+        GpuMesh mesh = upload(makeBox());
+        const DrawInstance one;
+        glGenBuffers(1, &instances);
+        glBindBuffer(GL_ARRAY_BUFFER, instances);
+        glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STATIC_DRAW);
+        bindInstances(mesh, 0, instances);
+        if (id == ShadowProgram) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(1, 1, 2, 2);
+            opaqueState();
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(2.0f, 4.0f);
+        } else {
+            glUniform1i(p.uniform("uTexture"), 0);
+            glUniform1i(p.uniform("uShadowMap"), 1);
+            if (shadowed) {
+                unsigned unusedFbo = 0;
+                makeShadowMap(4, shadowMap, unusedFbo);
+                glDeleteFramebuffers(1, &unusedFbo);
+                glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, shadowMap);
+            }
+            if (textured) {
+                const unsigned char white[2 * 2 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                                        255, 255, 255, 255, 255, 255, 255, 255};
+                glActiveTexture(GL_TEXTURE0);
+                picture = TextureCache::upload(white, 2, 2, TextureUse::Surface);
+                glBindTexture(GL_TEXTURE_2D, picture);
+            }
+            opaqueState();
+            if (sea) seeThroughState();
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        freeMesh(mesh);
+        glDeleteBuffers(1, &instances);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    freeTarget(target);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowMap) glDeleteTextures(1, &shadowMap);
+    if (picture) glDeleteTextures(1, &picture);
+}
+
+void GlesRenderer::finishWarmup() {
+    warmup_.wait();
+    for (int id = 0; id < ProgramCount; ++id)
+        if (programTried_[id] && !programBuilt_[id] && !programError_[id].empty()) {
+            engine_.log.warning(fmt::format("render: {}; what it draws is left out", programError_[id]));
+            programError_[id].clear();
+        }
+    for (std::string& why : uiError_)
+        if (!why.empty()) {
+            engine_.log.warning(fmt::format("render: {}; those widgets are left out", why));
+            why.clear();
+        }
 }
 
 // ---- Meshes and textures ----
@@ -301,9 +459,9 @@ void GlesRenderer::uploadFrame(const FramePacket& frame) {
 
 // ---- Drawing runs ----
 
-void GlesRenderer::bindInstances(const GpuMesh& mesh, std::uint32_t first) {
+void GlesRenderer::bindInstances(const GpuMesh& mesh, std::uint32_t first, unsigned buffer) {
     glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     const std::size_t base = static_cast<std::size_t>(first) * sizeof(DrawInstance);
     for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
@@ -345,7 +503,7 @@ void GlesRenderer::drawMeshRun(const FramePacket& frame, std::size_t from, std::
                     }
                 }
             }
-            bindInstances(mesh, first.instance);
+            bindInstances(mesh, first.instance, instanceBuffer_);
             glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
             ++stats_.drawCalls;
             ++(shadowPass ? stats_.shadowDraws : stats_.sceneDraws);
@@ -414,10 +572,7 @@ void GlesRenderer::setSceneUniforms(const FramePacket& frame, const FrameView& v
 }
 
 void GlesRenderer::opaquePass(const FramePacket& frame) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    opaqueState();
     drawMeshRun(frame, 0, frame.opaqueInView, false);
 }
 
@@ -441,9 +596,8 @@ void GlesRenderer::skyPass(const FramePacket& frame, const FrameView& view) {
 }
 
 void GlesRenderer::transparentPass(const FramePacket& frame, const FrameView& view) {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    glEnable(GL_DEPTH_TEST); // left on by the opaque pass and the sky
+    seeThroughState();
     bool particleProgram = false;
     for (std::size_t i = frame.opaqueCount; i < frame.items.size();) {
         if (frame.items[i].kind == DrawItem::Kind::Particles) {
@@ -511,6 +665,7 @@ glm::ivec2 GlesRenderer::sceneSizeFor(glm::ivec2 viewport) const {
 }
 
 void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
+    if (warmup_.running()) finishWarmup();
     stats_ = RenderStats{};
     if (viewport.x < 1 || viewport.y < 1) return;
     const Device& device = engine_.service<Device>();

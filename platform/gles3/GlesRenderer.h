@@ -37,6 +37,7 @@
 #include "platform/gles3/FontAtlas.h"
 #include "platform/gles3/GlProgram.h"
 #include "platform/gles3/GlProgramCache.h"
+#include "platform/gles3/GlWarmup.h"
 #include "platform/gles3/UiPainter.h"
 #include "platform/render/FramePacket.h"
 
@@ -70,6 +71,15 @@ public:
     /** Where the driver's program binaries are kept between runs (before init; none by default). */
     void setProgramCacheFolder(std::string folder) { programCache_ = GlProgramCache(std::move(folder)); }
     const GlProgramCache& programCache() const { return programCache_; }
+    /**
+     * Contexts shared with the window's for worker threads (before init; none by default). With them init
+     * hands the programs the first frame draws at this quality to the threads, which compile them and draw
+     * each once in the state the frame draws it in (GlWarmup), and the first frame waits for them; a program
+     * that does not build there is logged then and left out, like one built on first use.
+     */
+    void setWarmupContexts(std::vector<std::unique_ptr<SharedGlContext>> contexts) {
+        warmupContexts_ = std::move(contexts);
+    }
     /** Compiles the shaders and makes the GPU resources; false with the reason in `error`. */
     bool init(std::string& error);
     void setQuality(RenderQuality quality) { quality_ = quality; }
@@ -127,6 +137,14 @@ private:
     };
     /** The program, compiled now if it is not yet; nullptr (logged once) when it does not build. */
     GlProgram* program(ProgramId id);
+    /** Compiles program `id` (or loads it from the program cache); false with the reason in `error`. */
+    bool buildProgram(ProgramId id, std::string& error);
+    /** Hands the programs the first frame draws at this quality to the warm-up threads. */
+    void startWarmup();
+    /** On a warm-up thread: draws once with program `id` in the state the frame draws it in. */
+    void warmDraw(ProgramId id);
+    /** Waits for the warm-up threads and logs what did not build there. */
+    void finishWarmup();
     /** The scene program that draws `item` this frame (with the shadow map when the frame has one). */
     static ProgramId sceneProgram(const DrawItem& item, bool shadows);
 
@@ -145,7 +163,7 @@ private:
     void setSceneUniforms(const FramePacket& frame, const FrameView& view);
     void drawMeshRun(const FramePacket& frame, std::size_t from, std::size_t to, bool shadowPass);
     void drawParticles(const FramePacket& frame, const DrawItem& item);
-    void bindInstances(const GpuMesh& mesh, std::uint32_t first);
+    void bindInstances(const GpuMesh& mesh, std::uint32_t first, unsigned buffer);
     bool ensureTarget(Target& t, glm::ivec2 size, bool textured = false);
     /** Draws the low-resolution 3D view over the whole of `target` (one textured rectangle). */
     void upscalePass(unsigned target, glm::ivec2 viewport);
@@ -161,6 +179,10 @@ private:
     GlProgram programs_[ProgramCount];
     bool programTried_[ProgramCount] = {};
     bool programBuilt_[ProgramCount] = {};
+    std::string programError_[ProgramCount]; // why a program built on a warm-up thread did not build
+    std::string uiError_[UiPainter::KindCount];
+    std::vector<std::unique_ptr<SharedGlContext>> warmupContexts_;
+    GlWarmup warmup_;
     unsigned emptyVao_ = 0;
     unsigned instanceBuffer_ = 0;
     std::size_t instanceBytes_ = 0;

@@ -5,6 +5,10 @@
 #include <epoxy/gl.h>
 #include <glm/common.hpp>
 
+#include "platform/gles3/FontAtlas.h"
+#include "platform/gles3/TextureCache.h"
+#include "platform/render/RenderWorld.h"
+
 namespace {
 constexpr const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
@@ -41,14 +45,8 @@ UiPainter::~UiPainter() {
     if (ibo_) glDeleteBuffers(1, &ibo_);
 }
 
-bool UiPainter::init(std::string& error, const GlProgramCache* cache) {
-    if (!program_.build("ui", kVertex, kFragment, "", error, cache)) return false;
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ibo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+namespace {
+void describeVertices() {
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
@@ -58,8 +56,90 @@ bool UiPainter::init(std::string& error, const GlProgramCache* cache) {
                           reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, colour)));
+}
+
+/** The state every command is drawn in. */
+void drawState() {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+} // namespace
+
+bool UiPainter::init(std::string& error, const GlProgramCache* cache, bool buildPrograms) {
+    cache_ = cache;
+    if (buildPrograms)
+        for (Kind kind : {Pictures, Text})
+            if (!buildProgram(kind, error)) return false;
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    describeVertices();
     glBindVertexArray(0);
     return true;
+}
+
+bool UiPainter::buildProgram(Kind kind, std::string& error) {
+    // The text program's define changes nothing in the shader but its name in the program cache.
+    built_[kind] =
+        kind == Text ? programs_[kind].build("ui text", kVertex, kFragment, "#define TEXT 1\n", error, cache_)
+                     : programs_[kind].build("ui", kVertex, kFragment, "", error, cache_);
+    return built_[kind];
+}
+
+void UiPainter::warmDraw(Kind kind) {
+    if (!built_[kind]) return;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const UiVertex corners[3] = {{{0.0f, 0.0f}, {0.0f, 0.0f}, {255, 255, 255, 255}},
+                                 {{2.0f, 0.0f}, {1.0f, 0.0f}, {255, 255, 255, 255}},
+                                 {{0.0f, 2.0f}, {0.0f, 1.0f}, {255, 255, 255, 255}}};
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    const std::uint32_t indices[3] = {0, 1, 2};
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+    describeVertices();
+    // A texture made as the game's own of that kind are: a sprite's picture, or a font's coverage.
+    const unsigned char pixels[4 * 4 * 4] = {};
+    FontAtlas font;
+    GLuint picture = 0;
+    glActiveTexture(GL_TEXTURE0);
+    if (kind == Text) {
+        TextureSource coverage;
+        coverage.kind = TextureSource::Kind::Bitmap;
+        coverage.pixels = pixels;
+        coverage.width = coverage.height = 4;
+        coverage.channels = 1;
+        coverage.generation = 1;
+        font.upload(coverage);
+        glBindTexture(GL_TEXTURE_2D, font.texture());
+    } else {
+        picture = TextureCache::upload(pixels, 4, 4, TextureUse::Screen);
+        glBindTexture(GL_TEXTURE_2D, picture);
+    }
+    GlProgram& program = programs_[kind];
+    glUseProgram(program.id());
+    glUniform2f(program.uniform("uScreen"), 2.0f, 2.0f);
+    glUniform1i(program.uniform("uTexture"), 0);
+    glUniform1i(program.uniform("uCoverage"), kind == Text ? 1 : 0);
+    drawState();
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+    if (picture) glDeleteTextures(1, &picture);
 }
 
 // ---- Drawing ----
@@ -81,18 +161,20 @@ void UiPainter::draw(const UiDrawList& list, glm::ivec2 viewport, TextureResolve
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboBytes_), nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(iBytes), list.indices.data());
-    glUseProgram(program_.id());
-    glUniform2f(program_.uniform("uScreen"), list.screen.x, list.screen.y);
-    glUniform1i(program_.uniform("uTexture"), 0);
+    for (Kind kind : {Pictures, Text}) {
+        if (!built_[kind]) continue;
+        glUseProgram(programs_[kind].id());
+        glUniform2f(programs_[kind].uniform("uScreen"), list.screen.x, list.screen.y);
+        glUniform1i(programs_[kind].uniform("uTexture"), 0);
+        glUniform1i(programs_[kind].uniform("uCoverage"), kind == Text ? 1 : 0);
+    }
     glActiveTexture(GL_TEXTURE0);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    drawState();
     const glm::vec2 scale = glm::vec2(viewport) / list.screen;
+    int current = -1;
     for (const UiCommand& c : list.commands) {
-        if (c.count == 0) continue;
+        const Kind kind = c.coverage ? Text : Pictures;
+        if (c.count == 0 || !built_[kind]) continue;
         if (c.clip.on) {
             const glm::ivec2 lo = glm::ivec2(glm::floor(c.clip.min * scale));
             const glm::ivec2 hi = glm::ivec2(glm::ceil(c.clip.max * scale));
@@ -102,8 +184,11 @@ void UiPainter::draw(const UiDrawList& list, glm::ivec2 viewport, TextureResolve
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
+        if (current != kind) {
+            current = kind;
+            glUseProgram(programs_[kind].id());
+        }
         glBindTexture(GL_TEXTURE_2D, textures.glTexture(c.texture));
-        glUniform1i(program_.uniform("uCoverage"), c.coverage ? 1 : 0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.first) * sizeof(std::uint32_t)));
         ++drawCalls_;

@@ -24,6 +24,26 @@ DriverAllocations::DriverAllocations() = default;
 DriverAllocations::~DriverAllocations() = default;
 #endif
 
+namespace {
+/** A context on a hidden window of its own (an EGL or GLX surface needs one per thread drawing at once). */
+class HiddenWindowContext : public SharedGlContext {
+public:
+    HiddenWindowContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+    ~HiddenWindowContext() override {
+        SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+    }
+    HiddenWindowContext(const HiddenWindowContext&) = delete;
+    HiddenWindowContext& operator=(const HiddenWindowContext&) = delete;
+    bool makeCurrent() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
+    void release() override { SDL_GL_MakeCurrent(window_, nullptr); }
+
+private:
+    SDL_Window* window_;
+    SDL_GLContext context_;
+};
+} // namespace
+
 std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error) {
     const DriverAllocations ignoredByLeakChecks;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -102,6 +122,25 @@ Window::~Window() {
     // Subsystems count their users, so another window of the process keeps working.
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::unique_ptr<SharedGlContext> Window::makeSharedContext() {
+#ifdef __EMSCRIPTEN__
+    return nullptr;
+#else
+    const DriverAllocations ignoredByLeakChecks;
+    SDL_Window* hidden = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!hidden) return nullptr;
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    SDL_GLContext context = SDL_GL_CreateContext(hidden); // made current here
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    if (!context) {
+        SDL_DestroyWindow(hidden);
+        return nullptr;
+    }
+    return std::make_unique<HiddenWindowContext>(hidden, context);
+#endif
 }
 
 void Window::setVsync(bool on) {
@@ -216,6 +255,7 @@ void Window::pumpEvents(Engine& engine) {
                 }
             continue;
         case SDL_WINDOWEVENT:
+            if (e.window.windowID != SDL_GetWindowID(window_)) continue; // a hidden one (makeSharedContext)
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE:
                 closeRequested_ = true;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gles3/SharedGlContext.h"
 #include "platform/window/SdlEvents.h"
 
 class Engine;
@@ -64,6 +65,12 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    /**
+     * A context sharing this window's objects, for another thread (on a hidden window of the same
+     * framebuffer formats); nullptr where the driver gives none, and in the browser, which has no threads.
+     * Made and destroyed on this thread; this window's context stays current here.
+     */
+    std::unique_ptr<SharedGlContext> makeSharedContext();
     /** Takes every waiting event: input goes to the engine's Input for its next frame. */
     void pumpEvents(Engine& engine);
     /** Frames that may wait to be drawn by the driver behind the one the game is drawing. */

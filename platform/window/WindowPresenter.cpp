@@ -29,12 +29,22 @@ bool WindowPresenter::open(const WindowOptions& options, std::string& error) {
     if (!window_) return false;
     renderer_ = std::make_unique<GlesRenderer>(engine());
     renderer_->setProgramCacheFolder(programCacheFolder_);
+    // The renderer's programs are compiled and first drawn on worker threads of their own while the start
+    // goes on, in the quality the first frame is drawn at.
+    Device& device = engine().service<Device>();
+    renderer_->setQuality(device.lowQuality() ? RenderQuality::Low : RenderQuality::High);
+    std::vector<std::unique_ptr<SharedGlContext>> contexts;
+    for (int i = 0; i < std::min(GlWarmup::processors(), warmupThreads_); ++i)
+        if (auto context = window_->makeSharedContext())
+            contexts.push_back(std::move(context));
+        else
+            break;
+    renderer_->setWarmupContexts(std::move(contexts));
     if (!renderer_->init(error)) {
         renderer_.reset();
         window_.reset();
         return false;
     }
-    Device& device = engine().service<Device>();
     device.setWindowed(true);
     // The runner's `capture` reads back what this window drew last.
     device.setFrameReader(

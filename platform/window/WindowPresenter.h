@@ -28,6 +28,10 @@ public:
     int order() const override { return ServiceOrder::render; }
     ~WindowPresenter() override;
 
+    /** Worker threads at most that compile the renderer's programs while the start goes on (GlWarmup; at
+     * most one per processor); 0: none, each program is compiled on this thread at its first use. Takes
+     * effect at the next open. */
+    void setWarmupThreads(int threads) { warmupThreads_ = threads; }
     /** Opens the window and the renderer; false with a one-line reason in `error`. */
     bool open(const WindowOptions& options, std::string& error);
     bool isOpen() const { return static_cast<bool>(window_); }
@@ -53,6 +57,7 @@ private:
     std::int64_t framesDrawn_ = 0;
     float pacing_ = 0.0f;
     std::string programCacheFolder_;
+    int warmupThreads_ = 7;
     double lastShown_ = 0.0;
     bool mutedForFocus_ = false;
 };

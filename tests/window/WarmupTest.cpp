@@ -1,0 +1,172 @@
+// Start-up GL work on worker threads: every job runs once, on a thread of its own context when one can be
+// made current and on the calling thread otherwise; programs built there draw on the main thread; and the
+// game's first frames look the same whether the renderer's programs were warmed up on threads or not.
+#include "game/GameCommands.h"
+#include "game/register.h"
+#include "platform/core/Engine.h"
+#include "platform/device/Device.h"
+#include "platform/gles3/GlProgram.h"
+#include "platform/gles3/GlWarmup.h"
+#include "platform/scenario/ScenarioRunner.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowPresenter.h"
+#include "tests/support/TestEngine.h"
+#include <atomic>
+#include <cstdlib>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace {
+struct RefusedContext : SharedGlContext {
+    bool makeCurrent() override { return false; }
+    void release() override {}
+};
+
+struct Ran {
+    std::mutex lock;
+    std::vector<int> order;
+    std::vector<std::thread::id> threads;
+};
+
+std::vector<std::function<void()>> recordingJobs(Ran& ran, int count) {
+    std::vector<std::function<void()>> jobs;
+    for (int i = 0; i < count; ++i)
+        jobs.emplace_back([&ran, i] {
+            const std::lock_guard<std::mutex> held(ran.lock);
+            ran.order.push_back(i);
+            ran.threads.push_back(std::this_thread::get_id());
+        });
+    return jobs;
+}
+
+std::unique_ptr<Window> offscreenWindow() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string why;
+    WindowOptions options;
+    options.width = 64;
+    options.height = 64;
+    return Window::open(options, why);
+}
+} // namespace
+
+TEST(GlWarmupTest, WithoutAContextMadeCurrentTheJobsRunOnTheCallingThreadInOrder) {
+    struct Case {
+        const char* what;
+        int refused; // contexts given that cannot be made current
+    };
+    for (const Case c : {Case{"no contexts", 0}, Case{"every context refused", 3}}) {
+        Ran ran;
+        std::vector<std::unique_ptr<SharedGlContext>> contexts;
+        for (int i = 0; i < c.refused; ++i)
+            contexts.push_back(std::make_unique<RefusedContext>());
+        GlWarmup warmup;
+        warmup.start(std::move(contexts), recordingJobs(ran, 5));
+        warmup.wait();
+        EXPECT_FALSE(warmup.running()) << c.what;
+        EXPECT_EQ(ran.order, (std::vector<int>{0, 1, 2, 3, 4})) << c.what;
+        for (std::thread::id t : ran.threads)
+            EXPECT_EQ(t, std::this_thread::get_id()) << c.what;
+    }
+}
+
+TEST(GlWarmupTest, ProgramsBuiltOnSharedContextsDrawOnTheWindowsThread) {
+    const DriverAllocations ignoredByLeakChecks;
+    std::unique_ptr<Window> window = offscreenWindow();
+    if (!window) GTEST_SKIP() << "no GLES 3 context here";
+    std::vector<std::unique_ptr<SharedGlContext>> contexts;
+    for (int i = 0; i < 3; ++i)
+        if (auto context = window->makeSharedContext()) contexts.push_back(std::move(context));
+    if (contexts.empty()) GTEST_SKIP() << "the driver shares no context";
+
+    // Each job builds a program that fills with its own colour; the window's thread draws with each.
+    constexpr int count = 6;
+    GlProgram programs[count];
+    std::string errors[count];
+    std::atomic<int> runs[count] = {};
+    Ran ran;
+    std::vector<std::function<void()>> jobs;
+    for (int i = 0; i < count; ++i)
+        jobs.emplace_back([&, i] {
+            ++runs[i];
+            const std::string fragment =
+                "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = "
+                "vec4(" +
+                std::to_string(i) + ".0 / 8.0, 0.0, 1.0, 1.0); }\n";
+            programs[i].build("fill",
+                              "#version 300 es\nvoid main() { gl_Position = vec4(vec2[3](vec2(-1.0), "
+                              "vec2(3.0, -1.0), vec2(-1.0, 3.0))[gl_VertexID], 0.0, 1.0); }\n",
+                              fragment, "", errors[i]);
+            const std::lock_guard<std::mutex> held(ran.lock);
+            ran.threads.push_back(std::this_thread::get_id());
+        });
+    GlWarmup warmup;
+    warmup.start(std::move(contexts), std::move(jobs));
+    EXPECT_TRUE(warmup.running());
+    warmup.wait();
+    EXPECT_FALSE(warmup.running());
+
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glViewport(0, 0, 64, 64);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(runs[i], 1) << "job " << i;
+        ASSERT_TRUE(errors[i].empty()) << errors[i];
+        ASSERT_TRUE(glIsProgram(programs[i].id())) << "job " << i;
+        glUseProgram(programs[i].id());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        unsigned char pixel[4] = {};
+        glReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_NEAR(pixel[0], i * 255 / 8, 1) << "job " << i;
+        EXPECT_EQ(pixel[2], 255) << "job " << i;
+    }
+    glDeleteVertexArrays(1, &vao);
+    for (std::thread::id t : ran.threads)
+        EXPECT_NE(t, std::this_thread::get_id()) << "a context was made current, so no job ran here";
+}
+
+namespace {
+struct Frames {
+    std::vector<std::uint8_t> first, third;
+    std::vector<std::string> warnings;
+};
+
+Frames startWith(int warmupThreads, const char* quality) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Frames f;
+    TestEngine engine;
+    registerGame(engine.registry);
+    WindowPresenter& screen = engine.service<WindowPresenter>();
+    screen.setWarmupThreads(warmupThreads);
+    ScenarioRunner runner(engine);
+    registerGameCommands(runner);
+    std::ostringstream err;
+    // The quality is the Device's before the window opens: the renderer warms up the programs it draws.
+    engine.service<Device>().setLowQuality(std::string(quality) == "low");
+    std::string why;
+    EXPECT_TRUE(screen.open(WindowOptions{}, why)) << why;
+    if (!screen.isOpen()) return f;
+    EXPECT_EQ(runner.runText("load 0\n", "warm.scn", err), ScenarioRunner::passed) << err.str();
+    EXPECT_TRUE(screen.renderer()->readPixels(780, 360, f.first));
+    EXPECT_EQ(runner.runText("frame 2\n", "warm.scn", err), ScenarioRunner::passed) << err.str();
+    EXPECT_TRUE(screen.renderer()->readPixels(780, 360, f.third));
+    for (const LogLine& l : engine.log.lines())
+        if (l.level == LogLine::Level::Warning) f.warnings.push_back(l.text);
+    screen.close();
+    return f;
+}
+} // namespace
+
+TEST(WarmStartTest, TheMenuLooksTheSameWhetherItsProgramsWereWarmedUpOnThreadsOrNot) {
+    for (const char* quality : {"high", "low"}) {
+        const Frames plain = startWith(0, quality);
+        const Frames warm = startWith(4, quality);
+        ASSERT_FALSE(plain.first.empty()) << quality;
+        EXPECT_TRUE(warm.first == plain.first) << quality << ": the first frame";
+        EXPECT_TRUE(warm.third == plain.third) << quality << ": the third frame";
+        EXPECT_TRUE(warm.warnings.empty()) << warm.warnings.front();
+    }
+}
