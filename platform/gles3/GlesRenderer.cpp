@@ -495,10 +495,12 @@ void GlesRenderer::drawMeshRun(const FramePacket& frame, std::size_t from, std::
                     glUseProgram(scene->id());
                 }
                 if (first.texture != 0) {
+                    // A picture seen for the first time is uploaded here, bound to the active unit: that
+                    // must be its own, not the shadow map's (unit 1, bound for the whole view).
+                    glActiveTexture(GL_TEXTURE0);
                     const unsigned texture = glTexture(first.texture);
                     if (boundTexture != texture) {
                         boundTexture = texture;
-                        glActiveTexture(GL_TEXTURE0);
                         glBindTexture(GL_TEXTURE_2D, texture);
                     }
                 }

@@ -9,6 +9,7 @@
 #include "platform/gles3/GlProgram.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/Canvas.h"
@@ -535,6 +536,34 @@ TEST_F(DrawingTest, ACasterBehindTheCameraStillShadowsTheView) {
     const glm::vec3 dark = p.at(static_cast<int>(shaded.x), static_cast<int>(shaded.y));
     const glm::vec3 bright = p.at(static_cast<int>(lit.x), static_cast<int>(lit.y));
     EXPECT_LT(dark.g, bright.g - 0.15f) << "shadow " << dark.g << " against sunlit " << bright.g;
+}
+
+TEST_F(DrawingTest, AFrameThatShowsAPictureForTheFirstTimeKeepsItsShadows) {
+    // The ground's picture is read and uploaded in the frame that first draws it, while the shadow map is
+    // bound for the view: that frame must look like the next one, shadows and all.
+    Engine& e = *engine;
+    SceneObject& cam = e.createObject("Camera");
+    cam.transform.setPosition({0, 20, -20});
+    cam.transform.lookAt({0, 0, 0});
+    cam.add<Camera>();
+    MeshRenderer& ground = e.createObject("Ground").add<MeshRenderer>();
+    ground.size = {60, 1, 60};
+    ground.transform().setPosition({0, -0.5f, 0});
+    MeshRenderer& box = e.createObject("Box").add<MeshRenderer>();
+    box.size = {4, 4, 4};
+    box.transform().setPosition({0, 4, 0});
+    e.runFrame(1.0f / 60);
+    auto sand = std::make_shared<Material>();
+    sand->texture = "sand";
+    ground.setMaterial(sand);
+    std::vector<std::uint8_t> first, next;
+    ASSERT_TRUE(screen->renderer()->readPixels(320, 180, first));
+    ASSERT_TRUE(screen->renderer()->readPixels(320, 180, next));
+    ASSERT_EQ(first.size(), next.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < first.size(); ++i)
+        differing += first[i] != next[i];
+    EXPECT_EQ(differing, 0u) << "the first frame with the picture differs from the next one";
 }
 
 TEST_F(DrawingTest, AShadowEndsWhereItsCasterEndsBeyondTheShadowMap) {
