@@ -1,5 +1,6 @@
 #include "platform/gles3/GlWarmup.h"
 
+#include <algorithm>
 #include <epoxy/gl.h>
 #if defined(__linux__)
 #include <sched.h>
@@ -18,17 +19,18 @@ int GlWarmup::processors() {
     return n > 0 ? static_cast<int>(n) : 1;
 }
 
-void GlWarmup::start(std::vector<std::unique_ptr<SharedGlContext>> contexts,
-                     std::vector<std::function<void()>> jobs) {
+void GlWarmup::start(const ContextMaker& makeContext, int threads, std::vector<std::function<void()>> jobs) {
     wait();
     jobs_ = std::move(jobs);
     next_ = 0;
-    if (contexts.size() > jobs_.size()) contexts.resize(jobs_.size());
-    contexts_ = std::move(contexts);
 #ifndef __EMSCRIPTEN__
-    threads_.reserve(contexts_.size());
-    for (std::unique_ptr<SharedGlContext>& c : contexts_)
-        threads_.emplace_back([this, context = c.get()] { work(*context); });
+    const std::size_t wanted = std::min(static_cast<std::size_t>(std::max(threads, 0)), jobs_.size());
+    while (makeContext && threads_.size() < wanted) {
+        std::unique_ptr<SharedGlContext> context = makeContext();
+        if (!context) break;
+        contexts_.push_back(std::move(context));
+        threads_.emplace_back([this, c = contexts_.back().get()] { work(*c); });
+    }
 #endif
     if (threads_.empty()) wait(); // runs the jobs here
 }

@@ -5,12 +5,15 @@
 // main thread's first draw of the same program in the same state finds it.
 //
 //     GlWarmup warmup;
-//     warmup.start(std::move(contexts), std::move(jobs)); // the threads take the jobs in turn, in order
+//     warmup.start([&] { return window.makeSharedContext(); }, 4, std::move(jobs)); // taken in turn, in
+//     order
 //     ...                                                 // the main thread's own start
 //     warmup.wait(); // every job done and its GL work finished: what they made is usable on this thread
 //
-// Without contexts (tests, the browser, a driver that gave none) `start` runs the jobs at once on the
-// calling thread, in order. A job must not touch what the main thread uses until `wait` returns.
+// Each thread starts as soon as its context is made, so the first jobs are under way while the others'
+// contexts are still being made. Without contexts (none asked for, or none made: the browser, a driver that
+// gives none) the jobs run at once on the calling thread, in order. A job must not touch what the main
+// thread uses until `wait` returns.
 #pragma once
 
 #include <atomic>
@@ -29,10 +32,13 @@ public:
     GlWarmup(const GlWarmup&) = delete;
     GlWarmup& operator=(const GlWarmup&) = delete;
 
-    /** One thread per context (at most one per job) runs the jobs; a context that cannot be made current
-     * leaves its share to the others, and with none made current the calling thread runs them. */
-    void start(std::vector<std::unique_ptr<SharedGlContext>> contexts,
-               std::vector<std::function<void()>> jobs);
+    /** Makes a context for one more thread; nullptr when it cannot. */
+    using ContextMaker = std::function<std::unique_ptr<SharedGlContext>()>;
+
+    /** Up to `threads` threads (at most one per job), each with a context from `makeContext` made on this
+     * thread, run the jobs; a context that cannot be made current leaves its share to the others, and jobs
+     * no thread takes run on this thread in `wait`. */
+    void start(const ContextMaker& makeContext, int threads, std::vector<std::function<void()>> jobs);
     /** Waits for every job; the contexts go (on this thread). Nothing to wait for: returns at once. */
     void wait();
     /** Whether jobs are still out on threads (until `wait`). */

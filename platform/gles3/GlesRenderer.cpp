@@ -99,7 +99,9 @@ bool GlesRenderer::init(std::string& error) {
     // With warm-up threads these and the other programs of the first frame are built there instead, while
     // this thread goes on with the start.
     programCache_.init();
-    const bool warm = !warmupContexts_.empty();
+    const bool warm = warmupMaker_ && warmupThreads_ > 0;
+    if (!ui_.init(error, &programCache_, !warm)) return false;
+    if (warm) startWarmup(); // before the rest, which overlaps it
     const ProgramId lit = quality_ == RenderQuality::High ? LitShadowedProgram : LitProgram;
     if (!warm)
         for (ProgramId id : {lit, SkyProgram}) {
@@ -107,11 +109,9 @@ bool GlesRenderer::init(std::string& error) {
             if (!buildProgram(id, error)) return false;
             programBuilt_[id] = true;
         }
-    if (!ui_.init(error, &programCache_, !warm)) return false;
     world_ = &engine_.service<RenderWorld>();
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceBuffer_);
-    if (warm) startWarmup();
     textures_ = std::make_unique<TextureCache>(engine_);
     // The fixed meshes, in the render world's order of its FixedMesh ids.
     meshes_.resize(RenderWorld::FixedMeshCount);
@@ -204,11 +204,9 @@ void GlesRenderer::startWarmup() {
         jobs.emplace_back([this, kind] {
             if (ui_.buildProgram(kind, uiError_[kind])) ui_.warmDraw(kind);
         });
-    // Not more threads than there are processors to run them, nor than jobs.
-    const auto threads = static_cast<std::size_t>(std::max(GlWarmup::processors(), 1));
-    if (warmupContexts_.size() > threads) warmupContexts_.resize(threads);
-    warmup_.start(std::move(warmupContexts_), std::move(jobs));
-    warmupContexts_.clear();
+    // Not more threads than there are processors to run them.
+    warmup_.start(warmupMaker_, std::min(warmupThreads_, GlWarmup::processors()), std::move(jobs));
+    warmupMaker_ = nullptr;
 }
 
 void GlesRenderer::warmDraw(ProgramId id) {
@@ -343,7 +341,7 @@ GlesRenderer::GpuMesh GlesRenderer::upload(const MeshData& data) {
                           at(offsetof(MeshVertex, colour)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), at(offsetof(MeshVertex, uv)));
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    // The instances' attributes: their buffer and places are set before each draw (bindInstances).
     for (GLuint i = 4; i <= 8; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);

@@ -72,13 +72,15 @@ public:
     void setProgramCacheFolder(std::string folder) { programCache_ = GlProgramCache(std::move(folder)); }
     const GlProgramCache& programCache() const { return programCache_; }
     /**
-     * Contexts shared with the window's for worker threads (before init; none by default). With them init
-     * hands the programs the first frame draws at this quality to the threads, which compile them and draw
-     * each once in the state the frame draws it in (GlWarmup), and the first frame waits for them; a program
-     * that does not build there is logged then and left out, like one built on first use.
+     * Worker threads for the start, with contexts shared with the window's made by `makeContext` (before
+     * init; none by default). With them init hands the programs the first frame draws at this quality to
+     * the threads, which compile them and draw each once in the state the frame draws it in (GlWarmup), and
+     * the first frame waits for them; a program that does not build there is logged then and left out, like
+     * one built on first use.
      */
-    void setWarmupContexts(std::vector<std::unique_ptr<SharedGlContext>> contexts) {
-        warmupContexts_ = std::move(contexts);
+    void setWarmup(GlWarmup::ContextMaker makeContext, int threads) {
+        warmupMaker_ = std::move(makeContext);
+        warmupThreads_ = threads;
     }
     /** Compiles the shaders and makes the GPU resources; false with the reason in `error`. */
     bool init(std::string& error);
@@ -181,7 +183,8 @@ private:
     bool programBuilt_[ProgramCount] = {};
     std::string programError_[ProgramCount]; // why a program built on a warm-up thread did not build
     std::string uiError_[UiPainter::KindCount];
-    std::vector<std::unique_ptr<SharedGlContext>> warmupContexts_;
+    GlWarmup::ContextMaker warmupMaker_;
+    int warmupThreads_ = 0;
     GlWarmup warmup_;
     unsigned emptyVao_ = 0;
     unsigned instanceBuffer_ = 0;

@@ -33,13 +33,7 @@ bool WindowPresenter::open(const WindowOptions& options, std::string& error) {
     // goes on, in the quality the first frame is drawn at.
     Device& device = engine().service<Device>();
     renderer_->setQuality(device.lowQuality() ? RenderQuality::Low : RenderQuality::High);
-    std::vector<std::unique_ptr<SharedGlContext>> contexts;
-    for (int i = 0; i < std::min(GlWarmup::processors(), warmupThreads_); ++i)
-        if (auto context = window_->makeSharedContext())
-            contexts.push_back(std::move(context));
-        else
-            break;
-    renderer_->setWarmupContexts(std::move(contexts));
+    renderer_->setWarmup([this] { return window_->makeSharedContext(); }, warmupThreads_);
     if (!renderer_->init(error)) {
         renderer_.reset();
         window_.reset();

@@ -59,11 +59,14 @@ TEST(GlWarmupTest, WithoutAContextMadeCurrentTheJobsRunOnTheCallingThreadInOrder
     };
     for (const Case c : {Case{"no contexts", 0}, Case{"every context refused", 3}}) {
         Ran ran;
-        std::vector<std::unique_ptr<SharedGlContext>> contexts;
-        for (int i = 0; i < c.refused; ++i)
-            contexts.push_back(std::make_unique<RefusedContext>());
+        int made = 0;
+        const auto refusing = [&]() -> std::unique_ptr<SharedGlContext> {
+            if (made == c.refused) return nullptr;
+            ++made;
+            return std::make_unique<RefusedContext>();
+        };
         GlWarmup warmup;
-        warmup.start(std::move(contexts), recordingJobs(ran, 5));
+        warmup.start(refusing, 4, recordingJobs(ran, 5));
         warmup.wait();
         EXPECT_FALSE(warmup.running()) << c.what;
         EXPECT_EQ(ran.order, (std::vector<int>{0, 1, 2, 3, 4})) << c.what;
@@ -76,10 +79,7 @@ TEST(GlWarmupTest, ProgramsBuiltOnSharedContextsDrawOnTheWindowsThread) {
     const DriverAllocations ignoredByLeakChecks;
     std::unique_ptr<Window> window = offscreenWindow();
     if (!window) GTEST_SKIP() << "no GLES 3 context here";
-    std::vector<std::unique_ptr<SharedGlContext>> contexts;
-    for (int i = 0; i < 3; ++i)
-        if (auto context = window->makeSharedContext()) contexts.push_back(std::move(context));
-    if (contexts.empty()) GTEST_SKIP() << "the driver shares no context";
+    if (!window->makeSharedContext()) GTEST_SKIP() << "the driver shares no context";
 
     // Each job builds a program that fills with its own colour; the window's thread draws with each.
     constexpr int count = 6;
@@ -103,7 +103,7 @@ TEST(GlWarmupTest, ProgramsBuiltOnSharedContextsDrawOnTheWindowsThread) {
             ran.threads.push_back(std::this_thread::get_id());
         });
     GlWarmup warmup;
-    warmup.start(std::move(contexts), std::move(jobs));
+    warmup.start([&] { return window->makeSharedContext(); }, 3, std::move(jobs));
     EXPECT_TRUE(warmup.running());
     warmup.wait();
     EXPECT_FALSE(warmup.running());
