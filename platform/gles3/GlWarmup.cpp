@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <epoxy/gl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__linux__)
 #include <sched.h>
 #endif
 
 GlWarmup::~GlWarmup() {
     wait();
+}
+
+void GlWarmup::giveBackMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 int GlWarmup::processors() {
@@ -23,7 +32,10 @@ void GlWarmup::start(const ContextMaker& makeContext, int threads, std::vector<s
     wait();
     jobs_ = std::move(jobs);
     next_ = 0;
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    (void)makeContext; // no threads in the browser
+    (void)threads;
+#else
     const std::size_t wanted = std::min(static_cast<std::size_t>(std::max(threads, 0)), jobs_.size());
     while (makeContext && threads_.size() < wanted) {
         std::unique_ptr<SharedGlContext> context = makeContext();

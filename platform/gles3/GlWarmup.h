@@ -44,6 +44,10 @@ public:
     /** Whether jobs are still out on threads (until `wait`). */
     bool running() const { return !threads_.empty(); }
 
+    /** Gives the heap's free pages back to the system (glibc). What the threads' contexts held (their
+     * compilers' memory, their drawing threads) is freed with them, but each thread allocated from a heap
+     * arena of its own, which keeps its pages until trimmed: some 25 MB after a start. A few milliseconds. */
+    static void giveBackMemory();
     /** Threads worth starting here: the processors this process may run on. */
     static int processors();
 

@@ -665,7 +665,13 @@ glm::ivec2 GlesRenderer::sceneSizeFor(glm::ivec2 viewport) const {
 }
 
 void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
-    if (warmup_.running()) finishWarmup();
+    if (warmup_.running()) {
+        finishWarmup();
+        giveBackMemory_ = true; // at the next frame: the first one does not wait for it
+    } else if (giveBackMemory_) {
+        GlWarmup::giveBackMemory();
+        giveBackMemory_ = false;
+    }
     stats_ = RenderStats{};
     if (viewport.x < 1 || viewport.y < 1) return;
     const Device& device = engine_.service<Device>();

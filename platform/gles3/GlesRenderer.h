@@ -186,6 +186,7 @@ private:
     GlWarmup::ContextMaker warmupMaker_;
     int warmupThreads_ = 0;
     GlWarmup warmup_;
+    bool giveBackMemory_ = false; // the warm-up's threads are gone, their heap not yet trimmed
     unsigned emptyVao_ = 0;
     unsigned instanceBuffer_ = 0;
     std::size_t instanceBytes_ = 0;
