@@ -32,6 +32,7 @@ void GlWarmup::start(const ContextMaker& makeContext, int threads, std::vector<s
     wait();
     jobs_ = std::move(jobs);
     next_ = 0;
+    done_.assign(jobs_.size(), false);
 #ifdef __EMSCRIPTEN__
     (void)makeContext; // no threads in the browser
     (void)threads;
@@ -41,6 +42,10 @@ void GlWarmup::start(const ContextMaker& makeContext, int threads, std::vector<s
         std::unique_ptr<SharedGlContext> context = makeContext();
         if (!context) break;
         contexts_.push_back(std::move(context));
+        {
+            const std::lock_guard<std::mutex> held(lock_);
+            ++working_;
+        }
         threads_.emplace_back([this, c = contexts_.back().get()] { work(*c); });
     }
 #endif
@@ -48,13 +53,30 @@ void GlWarmup::start(const ContextMaker& makeContext, int threads, std::vector<s
 }
 
 void GlWarmup::work(SharedGlContext& context) {
-    if (!context.makeCurrent()) return;
-    for (std::size_t i = next_++; i < jobs_.size(); i = next_++)
+    const bool current = context.makeCurrent();
+    for (std::size_t i = current ? next_++ : jobs_.size(); i < jobs_.size(); i = next_++) {
         jobs_[i]();
-    // Done before the main thread uses what the jobs made: a shared object is only complete for another
-    // context once its commands have finished.
-    glFinish();
-    context.release();
+        // Finished before the main thread uses what the job made: a shared object is only complete for
+        // another context once its commands have run.
+        glFinish();
+        const std::lock_guard<std::mutex> held(lock_);
+        done_[i] = true;
+        changed_.notify_all();
+    }
+    if (current) context.release();
+    const std::lock_guard<std::mutex> held(lock_);
+    --working_;
+    changed_.notify_all();
+}
+
+void GlWarmup::waitFor(std::size_t job) {
+    if (job >= jobs_.size()) return;
+    {
+        std::unique_lock<std::mutex> held(lock_);
+        changed_.wait(held, [&] { return done_[job] || working_ == 0; });
+        if (done_[job]) return;
+    }
+    wait(); // no thread left to take it (no context made current): it runs here, with the rest
 }
 
 void GlWarmup::wait() {
@@ -63,8 +85,9 @@ void GlWarmup::wait() {
     threads_.clear();
     contexts_.clear();
     // Jobs no thread took (none given a context, or none made one current) run on this thread.
-    for (std::size_t i = next_; i < jobs_.size(); i = ++next_)
+    for (std::size_t i = next_; i < jobs_.size(); i = ++next_) {
         jobs_[i]();
-    jobs_.clear();
-    next_ = 0;
+        done_[i] = true;
+    }
+    next_ = jobs_.size();
 }

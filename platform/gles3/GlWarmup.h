@@ -8,7 +8,8 @@
 //     warmup.start([&] { return window.makeSharedContext(); }, 4, std::move(jobs)); // taken in turn, in
 //     order
 //     ...                                                 // the main thread's own start
-//     warmup.wait(); // every job done and its GL work finished: what they made is usable on this thread
+//     warmup.waitFor(2); // job 2 done and its GL work finished: what it made is usable on this thread
+//     warmup.wait();     // every job done, the threads and their contexts gone
 //
 // Each thread starts as soon as its context is made, so the first jobs are under way while the others'
 // contexts are still being made. Without contexts (none asked for, or none made: the browser, a driver that
@@ -17,9 +18,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -41,6 +44,9 @@ public:
     void start(const ContextMaker& makeContext, int threads, std::vector<std::function<void()>> jobs);
     /** Waits for every job; the contexts go (on this thread). Nothing to wait for: returns at once. */
     void wait();
+    /** Waits for job `job` of the last start (while the others may still run); when no thread is left to
+     * take it, it runs here. */
+    void waitFor(std::size_t job);
     /** Whether jobs are still out on threads (until `wait`). */
     bool running() const { return !threads_.empty(); }
 
@@ -56,6 +62,10 @@ private:
 
     std::vector<std::function<void()>> jobs_;
     std::atomic<std::size_t> next_{0};
+    std::mutex lock_; // guards done_ and working_
+    std::condition_variable changed_;
+    std::vector<bool> done_;
+    int working_ = 0; // threads that may still finish a job
     std::vector<std::unique_ptr<SharedGlContext>> contexts_;
     std::vector<std::thread> threads_;
 };

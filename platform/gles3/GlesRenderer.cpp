@@ -74,7 +74,9 @@ void seeThroughState() {
 }
 } // namespace
 
-GlesRenderer::GlesRenderer(Engine& engine) : engine_(engine) {}
+GlesRenderer::GlesRenderer(Engine& engine) : engine_(engine) {
+    std::fill(std::begin(warmJob_), std::end(warmJob_), -1);
+}
 
 GlesRenderer::~GlesRenderer() {
     warmup_.wait(); // nothing is freed while a warm-up thread may still draw with it
@@ -167,6 +169,7 @@ GlesRenderer::ProgramId GlesRenderer::sceneProgram(const DrawItem& item, bool sh
 
 GlProgram* GlesRenderer::program(ProgramId id) {
     static_assert(std::size(kPrograms) == ProgramCount);
+    awaitProgram(id); // built on a warm-up thread
     if (!programTried_[id]) {
         programTried_[id] = true;
         std::string why;
@@ -195,15 +198,18 @@ void GlesRenderer::startWarmup() {
     std::vector<std::function<void()>> jobs;
     for (ProgramId id : scene) {
         programTried_[id] = true;
+        warmJob_[id] = static_cast<int>(jobs.size());
         jobs.emplace_back([this, id] {
             programBuilt_[id] = buildProgram(id, programError_[id]);
             if (programBuilt_[id]) warmDraw(id);
         });
     }
-    for (UiPainter::Kind kind : {UiPainter::Pictures, UiPainter::Text})
+    for (UiPainter::Kind kind : {UiPainter::Pictures, UiPainter::Text}) {
+        uiJob_[kind] = static_cast<int>(jobs.size());
         jobs.emplace_back([this, kind] {
             if (ui_.buildProgram(kind, uiError_[kind])) ui_.warmDraw(kind);
         });
+    }
     // Not more threads than there are processors to run them.
     warmup_.start(warmupMaker_, std::min(warmupThreads_, GlWarmup::processors()), std::move(jobs));
     warmupMaker_ = nullptr;
@@ -299,8 +305,16 @@ void GlesRenderer::warmDraw(ProgramId id) {
     if (picture) glDeleteTextures(1, &picture);
 }
 
+void GlesRenderer::awaitProgram(ProgramId id) {
+    if (warmJob_[id] < 0) return;
+    warmup_.waitFor(static_cast<std::size_t>(warmJob_[id]));
+    warmJob_[id] = -1;
+}
+
 void GlesRenderer::finishWarmup() {
     warmup_.wait();
+    std::fill(std::begin(warmJob_), std::end(warmJob_), -1);
+    std::fill(std::begin(uiJob_), std::end(uiJob_), -1);
     for (int id = 0; id < ProgramCount; ++id)
         if (programTried_[id] && !programBuilt_[id] && !programError_[id].empty()) {
             engine_.log.warning(fmt::format("render: {}; what it draws is left out", programError_[id]));
@@ -553,7 +567,9 @@ void GlesRenderer::setSceneUniforms(const FramePacket& frame, const FrameView& v
     const glm::vec2 fog{air.fogStart, air.fogEnd};
     const glm::vec3 skyColour = glm::mix(air.horizon, air.zenith, 0.35f);
     for (int i = LitProgram; i <= UnlitTexturedProgram; ++i) {
-        if (!programBuilt_[i]) continue; // set when it is built, before its first draw (see viewPass)
+        // Set when it is built, before its first draw (see viewPass); one still out on a warm-up thread is
+        // not drawn this frame.
+        if (warmJob_[i] >= 0 || !programBuilt_[i]) continue;
         GlProgram& p = programs_[i];
         glUseProgram(p.id());
         glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, &view.viewProj[0][0]);
@@ -582,6 +598,8 @@ void GlesRenderer::skyPass(const FramePacket& frame, const FrameView& view) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    awaitProgram(SkyProgram);
+    if (!programBuilt_[SkyProgram]) return; // logged where it was built
     GlProgram& sky = programs_[SkyProgram];
     glUseProgram(sky.id());
     glUniformMatrix4fv(sky.uniform("uInverseViewProj"), 1, GL_FALSE, &inverseViewProj[0][0]);
@@ -665,10 +683,7 @@ glm::ivec2 GlesRenderer::sceneSizeFor(glm::ivec2 viewport) const {
 }
 
 void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
-    if (warmup_.running()) {
-        finishWarmup();
-        giveBackMemory_ = true; // at the next frame: the first one does not wait for it
-    } else if (giveBackMemory_) {
+    if (giveBackMemory_) {
         GlWarmup::giveBackMemory();
         giveBackMemory_ = false;
     }
@@ -703,11 +718,22 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
 
     // 3. The widgets, at full resolution.
     glViewport(0, 0, viewport.x, viewport.y);
+    for (int& job : uiJob_)
+        if (job >= 0) {
+            warmup_.waitFor(static_cast<std::size_t>(job));
+            job = -1;
+        }
     ui_.draw(frame.ui, viewport, *this);
     stats_.uiDraws = ui_.drawCalls();
     stats_.drawCalls += stats_.uiDraws;
     stats_.items = static_cast<int>(frame.opaqueInView + (frame.items.size() - frame.opaqueCount));
     stats_.culled = frame.culled;
+    // The first frame drew with what the warm-up threads made as each was done; what they made for later
+    // frames is waited for now, and their heap given back at the next frame.
+    if (warmup_.running()) {
+        finishWarmup();
+        giveBackMemory_ = true;
+    }
 }
 
 void GlesRenderer::upscalePass(unsigned target, glm::ivec2 viewport) {

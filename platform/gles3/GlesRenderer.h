@@ -145,6 +145,8 @@ private:
     void startWarmup();
     /** On a warm-up thread: draws once with program `id` in the state the frame draws it in. */
     void warmDraw(ProgramId id);
+    /** Waits for the warm-up job of program `id`, if it has one still out. */
+    void awaitProgram(ProgramId id);
     /** Waits for the warm-up threads and logs what did not build there. */
     void finishWarmup();
     /** The scene program that draws `item` this frame (with the shadow map when the frame has one). */
@@ -183,6 +185,8 @@ private:
     bool programBuilt_[ProgramCount] = {};
     std::string programError_[ProgramCount]; // why a program built on a warm-up thread did not build
     std::string uiError_[UiPainter::KindCount];
+    int warmJob_[ProgramCount]; // the warm-up job building each program; -1: none, or done and seen
+    int uiJob_[UiPainter::KindCount] = {-1, -1};
     GlWarmup::ContextMaker warmupMaker_;
     int warmupThreads_ = 0;
     GlWarmup warmup_;

@@ -67,6 +67,8 @@ TEST(GlWarmupTest, WithoutAContextMadeCurrentTheJobsRunOnTheCallingThreadInOrder
         };
         GlWarmup warmup;
         warmup.start(refusing, 4, recordingJobs(ran, 5));
+        warmup.waitFor(3); // no thread will take it: it runs here (with the rest), rather than never
+        EXPECT_EQ(ran.order.size(), 5u) << c.what;
         warmup.wait();
         EXPECT_FALSE(warmup.running()) << c.what;
         EXPECT_EQ(ran.order, (std::vector<int>{0, 1, 2, 3, 4})) << c.what;
@@ -169,4 +171,31 @@ TEST(WarmStartTest, TheMenuLooksTheSameWhetherItsProgramsWereWarmedUpOnThreadsOr
         EXPECT_TRUE(warm.third == plain.third) << quality << ": the third frame";
         EXPECT_TRUE(warm.warnings.empty()) << warm.warnings.front();
     }
+}
+
+TEST(GlWarmupTest, AJobDoneIsUsableWhileAnotherIsStillOut) {
+    const DriverAllocations ignoredByLeakChecks;
+    std::unique_ptr<Window> window = offscreenWindow();
+    if (!window) GTEST_SKIP() << "no GLES 3 context here";
+    if (!window->makeSharedContext()) GTEST_SKIP() << "the driver shares no context";
+    std::mutex gate;
+    std::unique_lock<std::mutex> closed(gate); // job 0 waits here until the test lets it go
+    std::atomic<bool> firstDone{false}, secondDone{false};
+    std::vector<std::function<void()>> jobs;
+    jobs.emplace_back([&] {
+        const std::lock_guard<std::mutex> through(gate);
+        firstDone = true;
+    });
+    jobs.emplace_back([&] { secondDone = true; });
+    GlWarmup warmup;
+    warmup.start([&] { return window->makeSharedContext(); }, 2, std::move(jobs));
+    warmup.waitFor(1);
+    EXPECT_TRUE(secondDone);
+    EXPECT_FALSE(firstDone) << "job 0 is still held at the gate";
+    EXPECT_TRUE(warmup.running());
+    closed.unlock();
+    warmup.waitFor(0);
+    EXPECT_TRUE(firstDone);
+    warmup.wait();
+    EXPECT_FALSE(warmup.running());
 }
