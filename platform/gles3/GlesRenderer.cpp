@@ -4,6 +4,7 @@
 #include <cmath>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
+#include <thread>
 
 #include "platform/content/ContentReader.h"
 #include "platform/core/Engine.h"
@@ -199,15 +200,17 @@ void GlesRenderer::startWarmup() {
     for (ProgramId id : scene) {
         programTried_[id] = true;
         warmJob_[id] = static_cast<int>(jobs.size());
-        jobs.emplace_back([this, id] {
+        jobs.emplace_back([this, id, here = std::this_thread::get_id()] {
             programBuilt_[id] = buildProgram(id, programError_[id]);
-            if (programBuilt_[id]) warmDraw(id);
+            // Run here, when no thread could be started, the frame's own first draw makes the code.
+            if (programBuilt_[id] && std::this_thread::get_id() != here) warmDraw(id);
         });
     }
     for (UiPainter::Kind kind : {UiPainter::Pictures, UiPainter::Text}) {
         uiJob_[kind] = static_cast<int>(jobs.size());
-        jobs.emplace_back([this, kind] {
-            if (ui_.buildProgram(kind, uiError_[kind])) ui_.warmDraw(kind);
+        jobs.emplace_back([this, kind, here = std::this_thread::get_id()] {
+            if (ui_.buildProgram(kind, uiError_[kind]) && std::this_thread::get_id() != here)
+                ui_.warmDraw(kind);
         });
     }
     // Not more threads than there are processors to run them.

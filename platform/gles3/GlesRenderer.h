@@ -75,8 +75,9 @@ public:
      * Worker threads for the start, with contexts shared with the window's made by `makeContext` (before
      * init; none by default). With them init hands the programs the first frame draws at this quality to
      * the threads, which compile them and draw each once in the state the frame draws it in (GlWarmup), and
-     * the first frame waits for them; a program that does not build there is logged then and left out, like
-     * one built on first use.
+     * the first frame waits for each as it draws with it; a program that does not build there is logged
+     * then and left out, like one built on first use. Where no thread can be started the programs are built
+     * at init, and each first draw makes its code as without warm-up.
      */
     void setWarmup(GlWarmup::ContextMaker makeContext, int threads) {
         warmupMaker_ = std::move(makeContext);

@@ -33,7 +33,11 @@ bool WindowPresenter::open(const WindowOptions& options, std::string& error) {
     // goes on, in the quality the first frame is drawn at.
     Device& device = engine().service<Device>();
     renderer_->setQuality(device.lowQuality() ? RenderQuality::Low : RenderQuality::High);
+#ifndef __EMSCRIPTEN__ // a browser has no threads for it: the programs are compiled at their first use
     renderer_->setWarmup([this] { return window_->makeSharedContext(); }, warmupThreads_);
+#else
+    (void)warmupThreads_;
+#endif
     if (!renderer_->init(error)) {
         renderer_.reset();
         window_.reset();

@@ -29,8 +29,8 @@ public:
     ~WindowPresenter() override;
 
     /** Worker threads at most that compile the renderer's programs while the start goes on (GlWarmup; at
-     * most one per processor); 0: none, each program is compiled on this thread at its first use. Takes
-     * effect at the next open. */
+     * most one per processor); 0: none, each program is compiled on this thread at its first use, as in a
+     * browser, which has no threads. Takes effect at the next open. */
     void setWarmupThreads(int threads) { warmupThreads_ = threads; }
     /** Opens the window and the renderer; false with a one-line reason in `error`. */
     bool open(const WindowOptions& options, std::string& error);
