@@ -86,6 +86,11 @@ std::string GlProgramCache::pathFor(const std::string& key) const {
     return (std::filesystem::path(folder_) / fmt::format("{:016x}.bin", fnv1a(key))).string();
 }
 
+bool GlProgramCache::has(const std::string& key) const {
+    std::error_code ec;
+    return enabled_ && std::filesystem::is_regular_file(pathFor(key), ec);
+}
+
 #ifdef __EMSCRIPTEN__
 // WebGL keeps no program binaries: the cache is never on in the browser.
 bool GlProgramCache::load(const std::string&, unsigned) const {

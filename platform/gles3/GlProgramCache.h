@@ -46,6 +46,8 @@ public:
     /** The file that keeps the program of `key`. */
     std::string pathFor(const std::string& key) const;
 
+    /** Whether a binary is kept under `key` (its file is there; whether it fits is found out by load). */
+    bool has(const std::string& key) const;
     /** Makes `program` from the kept binary of `key`; false (nothing logged) when none fits or it fails to
      * link. The program is then as created, to be built from its sources. */
     bool load(const std::string& key, unsigned program) const;

@@ -102,7 +102,7 @@ bool GlesRenderer::init(std::string& error) {
     // With warm-up threads these and the other programs of the first frame are built there instead, while
     // this thread goes on with the start.
     programCache_.init();
-    const bool warm = warmupMaker_ && warmupThreads_ > 0;
+    const bool warm = warmupMaker_ && warmupThreads_ > 0 && !warmProgramsKept();
     if (!ui_.init(error, &programCache_, !warm)) return false;
     if (warm) startWarmup(); // before the rest, which overlaps it
     const ProgramId lit = quality_ == RenderQuality::High ? LitShadowedProgram : LitProgram;
@@ -188,16 +188,30 @@ bool GlesRenderer::buildProgram(ProgramId id, std::string& error) {
 
 // ---- Warming up on other threads ----
 
-void GlesRenderer::startWarmup() {
-    // The programs the menu's first frame draws at this quality, the slowest first, each drawn in the
-    // state of the frame's own first draw with it: in the opaque pass for lit surfaces, in the see-through
-    // pass for the sea. A program drawn first in another state costs the frame its compile as before.
+std::vector<GlesRenderer::ProgramId> GlesRenderer::warmPrograms() const {
+    // The programs the menu's first frame draws at this quality, the slowest first.
     const bool high = quality_ == RenderQuality::High;
-    const ProgramId scene[] = {
-        high ? SeaShadowedProgram : SeaProgram, high ? LitTexturedShadowedProgram : LitTexturedProgram,
-        high ? LitShadowedProgram : LitProgram, SkyProgram, high ? ShadowProgram : UpscaleProgram};
+    return {high ? SeaShadowedProgram : SeaProgram, high ? LitTexturedShadowedProgram : LitTexturedProgram,
+            high ? LitShadowedProgram : LitProgram, SkyProgram, high ? ShadowProgram : UpscaleProgram};
+}
+
+bool GlesRenderer::warmProgramsKept() const {
+    // A start after an earlier one loads its programs' binaries, and the driver finds their code in its own
+    // shader cache: threads would only add their contexts' cost.
+    if (!programCache_.enabled()) return false;
+    for (ProgramId id : warmPrograms()) {
+        const ProgramSource& p = kPrograms[id];
+        if (!programCache_.has(programCache_.keyFor(*p.vertex, *p.fragment, p.defines))) return false;
+    }
+    return true;
+}
+
+void GlesRenderer::startWarmup() {
+    // Each program is drawn in the state of the frame's own first draw with it: in the opaque pass for lit
+    // surfaces, in the see-through pass for the sea. A program drawn first in another state costs the frame
+    // its compile as before.
     std::vector<std::function<void()>> jobs;
-    for (ProgramId id : scene) {
+    for (ProgramId id : warmPrograms()) {
         programTried_[id] = true;
         warmJob_[id] = static_cast<int>(jobs.size());
         jobs.emplace_back([this, id, here = std::this_thread::get_id()] {

@@ -77,7 +77,8 @@ public:
      * the threads, which compile them and draw each once in the state the frame draws it in (GlWarmup), and
      * the first frame waits for each as it draws with it; a program that does not build there is logged
      * then and left out, like one built on first use. Where no thread can be started the programs are built
-     * at init, and each first draw makes its code as without warm-up.
+     * at init, and each first draw makes its code as without warm-up. A start that finds the programs kept
+     * by an earlier one (GlProgramCache) takes no threads.
      */
     void setWarmup(GlWarmup::ContextMaker makeContext, int threads) {
         warmupMaker_ = std::move(makeContext);
@@ -142,7 +143,11 @@ private:
     GlProgram* program(ProgramId id);
     /** Compiles program `id` (or loads it from the program cache); false with the reason in `error`. */
     bool buildProgram(ProgramId id, std::string& error);
-    /** Hands the programs the first frame draws at this quality to the warm-up threads. */
+    /** The programs the first frame draws at this quality, which the warm-up threads build. */
+    std::vector<ProgramId> warmPrograms() const;
+    /** Whether the program cache keeps a binary of each of warmPrograms() (a start after an earlier one). */
+    bool warmProgramsKept() const;
+    /** Hands warmPrograms() and the widgets' programs to the warm-up threads. */
     void startWarmup();
     /** On a warm-up thread: draws once with program `id` in the state the frame draws it in. */
     void warmDraw(ProgramId id);

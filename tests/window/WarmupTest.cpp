@@ -7,6 +7,7 @@
 #include "platform/device/Device.h"
 #include "platform/gles3/GlProgram.h"
 #include "platform/gles3/GlWarmup.h"
+#include "platform/gles3/GlesRenderer.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowPresenter.h"
@@ -14,10 +15,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <epoxy/gl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 struct RefusedContext : SharedGlContext {
@@ -198,4 +201,37 @@ TEST(GlWarmupTest, AJobDoneIsUsableWhileAnotherIsStillOut) {
     EXPECT_TRUE(firstDone);
     warmup.wait();
     EXPECT_FALSE(warmup.running());
+}
+
+TEST(WarmStartTest, AStartThatFindsItsProgramsKeptTakesNoThreads) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const DriverAllocations ignoredByLeakChecks;
+    std::unique_ptr<Window> window = offscreenWindow();
+    if (!window) GTEST_SKIP() << "no GLES 3 context here";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("shoreline_warm_start-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    TestEngine engine;
+    registerGame(engine.registry);
+    const auto start = [&] {
+        int made = 0;
+        GlesRenderer renderer(engine);
+        renderer.setProgramCacheFolder(dir.string());
+        renderer.setWarmup(
+            [&] {
+                ++made;
+                return window->makeSharedContext();
+            },
+            4);
+        std::string why;
+        EXPECT_TRUE(renderer.init(why)) << why;
+        std::vector<std::uint8_t> rgba;
+        EXPECT_TRUE(renderer.readPixels(64, 64, rgba)); // draws with what the threads built
+        return std::pair<int, bool>(made, renderer.programCache().enabled());
+    };
+    const auto [first, cached] = start();
+    if (!cached) GTEST_SKIP() << "the driver offers no program binary formats";
+    EXPECT_GT(first, 0) << "an empty program cache: the programs are built on threads";
+    EXPECT_EQ(start().first, 0) << "every program kept: no thread, no context";
+    std::filesystem::remove_all(dir);
 }
