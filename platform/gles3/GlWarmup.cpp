@@ -5,6 +5,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -53,6 +56,11 @@ void GlWarmup::start(const ContextMaker& makeContext, int threads, std::vector<s
 }
 
 void GlWarmup::work(SharedGlContext& context) {
+#if defined(__SANITIZE_ADDRESS__)
+    // What the driver allocates while it compiles on this thread is its own, some kept until the process
+    // ends (as on the window's thread, see DriverAllocations): not the game's leaks.
+    __lsan_disable();
+#endif
     const bool current = context.makeCurrent();
     for (std::size_t i = current ? next_++ : jobs_.size(); i < jobs_.size(); i = next_++) {
         jobs_[i]();
@@ -64,6 +72,9 @@ void GlWarmup::work(SharedGlContext& context) {
         changed_.notify_all();
     }
     if (current) context.release();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
     const std::lock_guard<std::mutex> held(lock_);
     --working_;
     changed_.notify_all();

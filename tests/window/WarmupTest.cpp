@@ -141,6 +141,9 @@ struct Frames {
 
 Frames startWith(int warmupThreads, const char* quality) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The first frame is drawn by readPixels here, outside the window's draw step: what the driver keeps of
+    // its first compile in the process is its own.
+    const DriverAllocations ignoredByLeakChecks;
     Frames f;
     TestEngine engine;
     registerGame(engine.registry);
