@@ -9,7 +9,7 @@
 
 #include "BenchMain.h"
 
-#include "platform/store/StoredSettings.h"
+#include "platform/store/SqliteSettings.h"
 
 static std::string makeTempFolder() {
     const std::string pattern =
@@ -31,7 +31,7 @@ static void fillLikeAPlayedGame(StoredSettings& store) {
 }
 
 static void BM_GetInt(benchmark::State& state) {
-    auto store = StoredSettings::open(":memory:");
+    auto store = SqliteSettings::open(":memory:");
     fillLikeAPlayedGame(*store);
     for (auto _ : state)
         benchmark::DoNotOptimize(store->getInt("Levels_completed"));
@@ -39,7 +39,7 @@ static void BM_GetInt(benchmark::State& state) {
 }
 
 static void BM_GetIntNeverWritten(benchmark::State& state) {
-    auto store = StoredSettings::open(":memory:");
+    auto store = SqliteSettings::open(":memory:");
     fillLikeAPlayedGame(*store);
     for (auto _ : state)
         benchmark::DoNotOptimize(store->getInt("RewardVideo"));
@@ -49,7 +49,7 @@ static void BM_GetIntNeverWritten(benchmark::State& state) {
 static void BM_CommitFiveWrites(benchmark::State& state) {
     const std::string folder = makeTempFolder();
     {
-        auto store = StoredSettings::open(folder + "/settings.db");
+        auto store = SqliteSettings::open(folder + "/settings.db");
         if (!store) throw std::runtime_error("cannot open the bench store");
         fillLikeAPlayedGame(*store);
         store->commit();
@@ -64,7 +64,7 @@ static void BM_CommitFiveWrites(benchmark::State& state) {
             }
         }
         store.reset();
-        auto reopened = StoredSettings::open(folder + "/settings.db");
+        auto reopened = SqliteSettings::open(folder + "/settings.db");
         expectWork(state, reopened && value > 0 && reopened->getInt("Load") == value,
                    "the last commit is not in the file");
     }
@@ -72,7 +72,7 @@ static void BM_CommitFiveWrites(benchmark::State& state) {
 }
 
 static void BM_CommitNothingPending(benchmark::State& state) {
-    auto store = StoredSettings::open(":memory:");
+    auto store = SqliteSettings::open(":memory:");
     bool committed = true;
     for (auto _ : state)
         benchmark::DoNotOptimize(committed = store->commit() && committed);

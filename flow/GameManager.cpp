@@ -5,7 +5,7 @@
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneLoader.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 
 #include <fmt/format.h>
 

@@ -10,7 +10,7 @@
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "progress/Progress.h"

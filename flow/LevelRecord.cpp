@@ -4,7 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "progress/BestTimes.h"
 
 void LevelRecord::describe(Describer& d) {

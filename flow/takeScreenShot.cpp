@@ -4,7 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 
 #include <cstdint>
 #include <fmt/format.h>

@@ -4,7 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "progress/Progress.h"
 
 void testmanager::describe(Describer& d) {

@@ -7,7 +7,7 @@
 #include "flow/SaveOption.h"
 #include "frontend/MenuManagerNew.h"
 #include "missions/TypeWriter.h"
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/content/ImageLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"

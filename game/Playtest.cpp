@@ -8,7 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/replay/RunRecorder.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/vehicle/DriveGoal.h"
 #include "platform/vehicle/VehicleAutopilot.h"
 #include "platform/vehicle/VehicleController.h"

@@ -17,7 +17,7 @@
 #include "platform/replay/RunRecording.h"
 #include "platform/replay/RunReplayer.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "progress/Progress.h"
 #include "vehicles/PlayerControl.h"
 

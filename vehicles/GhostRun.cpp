@@ -6,7 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "progress/GhostStore.h"
 #include "progress/Progress.h"
 #include "vehicles/PlayerControl.h"

@@ -10,7 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "view/MiniMapRadar.h"

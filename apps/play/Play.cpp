@@ -13,7 +13,7 @@
 
 #include "game/RunReplay.h"
 #include "platform/audio/Audio.h"
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/content/ImageLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
@@ -21,7 +21,7 @@
 #include "platform/replay/RunRecorder.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowPresenter.h"
 #include "progress/Progress.h"

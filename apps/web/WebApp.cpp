@@ -21,7 +21,7 @@
 #include "platform/openal/OpenAlAudioBackend.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Ui.h"
 #include "platform/vehicle/VehicleController.h"

@@ -8,7 +8,7 @@
 #include <stb_image.h>
 #include <vector>
 
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/content/ImageLimits.h"
 #include "platform/core/Engine.h"
 

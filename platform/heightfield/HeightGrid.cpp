@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <stb_image.h>
 
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/content/ImageLimits.h"
 
 bool isRawHeightFile(const std::string& relative) {

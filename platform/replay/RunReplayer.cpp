@@ -5,7 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/vehicle/DriveTap.h"
 #include "platform/vehicle/WaterVehicle.h"
 

@@ -24,7 +24,7 @@
 #include "platform/scenario/VehicleCommands.h"
 #include "platform/scenario/WindowCommands.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 
 using Args = ScenarioRunner::Args;
 

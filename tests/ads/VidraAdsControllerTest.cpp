@@ -7,7 +7,7 @@
 #include "platform/adservices/LocalRewardedVideoService.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "tests/support/TestEngine.h"
 
 #include <algorithm>

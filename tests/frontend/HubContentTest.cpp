@@ -7,7 +7,7 @@
 #include "platform/core/ContentCheck.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/ui/Button.h"
 #include "progress/Progress.h"
 #include "tests/support/TestEngine.h"

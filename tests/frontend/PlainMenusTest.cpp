@@ -2,7 +2,7 @@
 #include "frontend/MainMenuManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "tests/support/TestEngine.h"
 
 #include <fmt/format.h>

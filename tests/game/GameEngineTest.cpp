@@ -13,7 +13,7 @@
 
 #include "platform/adservices/AdServices.h"
 #include "platform/core/Registry.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

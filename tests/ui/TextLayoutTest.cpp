@@ -2,7 +2,7 @@
 // rectangle, alignment places the block, and a missing font falls back to boxes with one warning.
 #include <gtest/gtest.h>
 
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/TextLayout.h"
 #include "tests/support/TestEngine.h"

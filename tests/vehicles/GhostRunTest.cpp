@@ -17,7 +17,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scenario/ScenarioRunner.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/window/WindowPresenter.h"
 #include "progress/GhostStore.h"
 #include "progress/GhostTrack.h"
