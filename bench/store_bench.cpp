@@ -1,4 +1,5 @@
-// Stored-settings costs: a read from the in-memory copy, and the end-of-frame commit of a level start's
+// Stored-settings costs: a read from the in-memory copy (straight from the SQLite store, and through the
+// StoredSettings interface as behaviours read it), and the end-of-frame commit of a level start's
 // five writes to a WAL file (synchronous=NORMAL) in a temporary folder.
 #include <cstdint>
 #include <filesystem>
@@ -36,6 +37,18 @@ static void BM_GetInt(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(store->getInt("Levels_completed"));
     expectWork(state, store->getInt("Levels_completed") == 3, "the stored value did not read back");
+}
+
+// As a behaviour reads it: through the engine's StoredSettings, a virtual call whose target the compiler
+// cannot see.
+static void BM_GetIntThroughStoredSettings(benchmark::State& state) {
+    auto store = SqliteSettings::open(":memory:");
+    fillLikeAPlayedGame(*store);
+    StoredSettings* settings = store.get();
+    benchmark::DoNotOptimize(settings);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(settings->getInt("Levels_completed"));
+    expectWork(state, settings->getInt("Levels_completed") == 3, "the stored value did not read back");
 }
 
 static void BM_GetIntNeverWritten(benchmark::State& state) {
@@ -81,6 +94,7 @@ static void BM_CommitNothingPending(benchmark::State& state) {
 
 static void registerBenchmarks(const BenchRun& run) {
     run.add("BM_GetInt", BM_GetInt);
+    run.add("BM_GetIntThroughStoredSettings", BM_GetIntThroughStoredSettings);
     run.add("BM_GetIntNeverWritten", BM_GetIntNeverWritten);
     run.add("BM_CommitFiveWrites", BM_CommitFiveWrites)->Unit(benchmark::kMicrosecond);
     run.add("BM_CommitNothingPending", BM_CommitNothingPending);
