@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 #include <thread>
 
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/gles3/MeshData.h"
