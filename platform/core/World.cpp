@@ -154,8 +154,8 @@ void World::unlist(Behaviour& b) {
         b.listed_ = false;
         listsDirty_ = true;
     }
-    auto it = std::find(starting_.begin(), starting_.end(), &b);
-    if (it != starting_.end()) starting_.erase(it);
+    // Switched off and on again before its first frame, it was queued to start twice: drop every entry.
+    starting_.erase(std::remove(starting_.begin(), starting_.end(), &b), starting_.end());
 }
 
 void World::compactLists() {

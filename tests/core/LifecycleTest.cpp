@@ -76,6 +76,19 @@ TEST_F(LifecycleTest, DisabledBehaviourWaitsForItsStartUntilEnabled) {
               (std::vector<std::string>{"typer.create", "typer.enable", "typer.start", "typer.frame"}));
 }
 
+TEST_F(LifecycleTest, ABehaviourSwitchedOffAndOnThenDestroyedBeforeItsStartIsForgotten) {
+    engine.replaceScene(engine.makeScene("S", 1));
+    Probe& p = probe(engine.activeScene(), "dust");
+    probe(engine.activeScene(), "other");
+    p.setEnabled(false);
+    p.setEnabled(true); // queued to start a second time
+    engine.destroy(p.object());
+    // The frame's starts must not reach the destroyed behaviour (the sanitizer build sees a stale entry).
+    engine.runFrame(0.016f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"dust.disable", "dust.enable", "dust.disable",
+                                                 "dust.destroy", "other.start", "other.frame"}));
+}
+
 TEST_F(LifecycleTest, ParentDeactivationDisablesSubtreeAndStopsFrames) {
     auto scene = engine.makeScene("S", 1);
     Probe& parent = probe(*scene, "p");
