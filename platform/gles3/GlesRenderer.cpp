@@ -103,32 +103,42 @@ bool GlesRenderer::init(std::string& error) {
                           at(offsetof(ParticleVertex, colour)));
     glBindVertexArray(0);
 
+    meshes_.reserve(256);
+    gpuTextures_.reserve(64);
+    return true;
+}
+
+bool GlesRenderer::ensureShadowMap() {
+    if (shadowFbo_) return true;
+    if (shadowMapRefused_) return false;
+    // 16-bit depths: over the sun's 250 m of depth a step is 4 mm, well inside the scene shaders' bias, and
+    // the map takes half the memory of a 24-bit one (which the driver keeps in 32 bits).
     glGenTextures(1, &shadowMap_);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!shadowOk) {
-        engine_.log.warning("render: the driver has no depth texture target; shadows are off");
-        glDeleteFramebuffers(1, &shadowFbo_);
-        shadowFbo_ = 0;
-    }
-    meshes_.reserve(256);
-    gpuTextures_.reserve(64);
-    return true;
+    if (complete) return true;
+    engine_.log.warning("render: the driver has no depth texture target; shadows are off");
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowMap_);
+    shadowFbo_ = shadowMap_ = 0;
+    shadowMapRefused_ = true;
+    return false;
 }
 
 GlesRenderer::ProgramId GlesRenderer::sceneProgram(const DrawItem& item, bool shadows) {
@@ -382,7 +392,9 @@ void GlesRenderer::shadowPass(const FramePacket& frame) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
+    // The slope's share only: the scene shaders' bias covers a depth step (a constant unit of the 16-bit map
+    // is 4 mm, and would pull the shadows' edges in).
+    glPolygonOffset(2.0f, 0.0f);
     glUseProgram(shadow->id());
     glUniformMatrix4fv(shadow->uniform("uLightViewProj"), 1, GL_FALSE, &frame.light.shadowViewProj[0][0]);
     drawMeshRun(frame, 0, frame.opaqueCount, true);
@@ -515,7 +527,7 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
     if (viewport.x < 1 || viewport.y < 1) return;
     const Device& device = engine_.service<Device>();
     PacketOptions options;
-    options.shadows = shadowFbo_ && quality_ == RenderQuality::High;
+    options.shadows = quality_ == RenderQuality::High && ensureShadowMap();
     options.screen = {static_cast<float>(device.screenWidth()), static_cast<float>(device.screenHeight())};
     const FramePacket& frame = world_->buildPacket(viewport, options);
     viewProj_ = frame.views.back().viewProj;

@@ -146,6 +146,8 @@ private:
     void drawMeshRun(const FramePacket& frame, std::size_t from, std::size_t to, bool shadowPass);
     void drawParticles(const FramePacket& frame, const DrawItem& item);
     void bindInstances(const GpuMesh& mesh, std::uint32_t first);
+    /** The sun's shadow map, made for the first frame that draws shadows; false where the driver has none. */
+    bool ensureShadowMap();
     bool ensureTarget(Target& t, glm::ivec2 size, bool textured = false);
     /** Draws the low-resolution 3D view over the whole of `target` (one textured rectangle). */
     void upscalePass(unsigned target, glm::ivec2 viewport);
@@ -167,6 +169,7 @@ private:
     unsigned particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
     std::size_t particleBytes_ = 0, particleQuads_ = 0;
     unsigned shadowFbo_ = 0, shadowMap_ = 0;
+    bool shadowMapRefused_ = false;
     Target lowTarget_, captureTarget_;
 
     std::vector<GpuMesh> meshes_;         // by MeshId

@@ -232,33 +232,60 @@ TEST_F(DrawingTest, WidgetsFillClipAndWrap) {
     EXPECT_NEAR(hi.y, inkHi.y, 2.0f);
 }
 
-TEST_F(DrawingTest, SunlitBoxCastsItsShadow) {
-    Engine& e = *engine;
+namespace {
+/** A 4 m box standing on sunlit ground; the screen points of its shadow and of ground in the sun. */
+struct SunlitBox {
+    glm::ivec2 shadow, sunlit;
+};
+SunlitBox makeSunlitBox(Engine& e) {
     SceneObject& cam = e.createObject("Camera");
     cam.transform.setPosition({0, 20, -20});
     cam.transform.lookAt({0, 0, 0});
-    cam.add<Camera>();
+    const Camera& c = cam.add<Camera>();
     MeshRenderer& ground = e.createObject("Ground").add<MeshRenderer>();
     ground.size = {60, 1, 60};
     ground.transform().setPosition({0, -0.5f, 0});
     MeshRenderer& box = e.createObject("Box").add<MeshRenderer>();
     box.size = {4, 4, 4};
     box.transform().setPosition({0, 4, 0});
-    e.runFrame(1.0f / 60);
-    const Pixels p = shot("draw_shadow");
     // The sun stands behind the camera and to the left: the shadow falls ahead, to the right of the box,
     // where the camera sees the ground past the box's right side.
-    const Camera& c = *cam.get<Camera>();
     const glm::vec3 s = c.worldToScreenPoint({3.5f, 0.0f, 1.5f}, {1280, 720});
     const glm::vec3 lit = c.worldToScreenPoint({-15, 0, -8}, {1280, 720});
-    const glm::vec3 dark = p.at(static_cast<int>(s.x), static_cast<int>(s.y));
-    const glm::vec3 bright = p.at(static_cast<int>(lit.x), static_cast<int>(lit.y));
+    return {glm::ivec2(s), glm::ivec2(lit)};
+}
+} // namespace
+
+TEST_F(DrawingTest, SunlitBoxCastsItsShadow) {
+    Engine& e = *engine;
+    const SunlitBox at = makeSunlitBox(e);
+    e.runFrame(1.0f / 60);
+    const Pixels p = shot("draw_shadow");
+    const glm::vec3 dark = p.at(at.shadow.x, at.shadow.y);
+    const glm::vec3 bright = p.at(at.sunlit.x, at.sunlit.y);
     EXPECT_LT(dark.g, bright.g - 0.2f) << "shadow " << dark.g << " against sunlit " << bright.g;
     EXPECT_GT(screen->renderer()->stats().shadowDraws, 0);
     screen->renderer()->setQuality(RenderQuality::Low);
     const Pixels low = shot("draw_shadow_low");
-    const glm::vec3 flat = low.at(static_cast<int>(s.x), static_cast<int>(s.y));
+    const glm::vec3 flat = low.at(at.shadow.x, at.shadow.y);
     EXPECT_GT(flat.g, bright.g - 0.1f) << "low quality has no shadows";
+}
+
+TEST_F(DrawingTest, AGameStartedAtLowQualityShadowsOnceItIsHigh) {
+    // The shadow map is made for the first frame that draws shadows, not with the renderer.
+    Engine& e = *engine;
+    e.service<Device>().setLowQuality(true); // as the options screen or a stored setting does
+    const SunlitBox at = makeSunlitBox(e);
+    e.runFrame(1.0f / 60);
+    const Pixels low = shot("draw_shadow_low_first");
+    EXPECT_EQ(screen->renderer()->stats().shadowDraws, 0);
+    e.service<Device>().setLowQuality(false);
+    e.runFrame(1.0f / 60);
+    const Pixels high = shot("draw_shadow_high_later");
+    EXPECT_GT(screen->renderer()->stats().shadowDraws, 0);
+    const glm::vec3 bright = high.at(at.sunlit.x, at.sunlit.y);
+    EXPECT_GT(low.at(at.shadow.x, at.shadow.y).g, bright.g - 0.1f) << "no shadow at low quality";
+    EXPECT_LT(high.at(at.shadow.x, at.shadow.y).g, bright.g - 0.2f) << "the shadow at high quality";
 }
 
 TEST_F(DrawingTest, APixelBudgetCapsTheThreeDViewButTheFrameStillFillsTheScreen) {
