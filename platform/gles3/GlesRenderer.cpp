@@ -82,7 +82,7 @@ bool GlesRenderer::init(std::string& error) {
     meshes_[RenderWorld::SphereMesh] = upload(makeSphere());
     meshes_[RenderWorld::CylinderMesh] = upload(makeCylinder());
     meshes_[RenderWorld::PlaneMesh] = upload(makePlane(1));
-    meshes_[RenderWorld::SeaMesh] = upload(makePlane(160));
+    meshes_[RenderWorld::SeaMesh] = upload(makeSeaGrid());
     meshes_[RenderWorld::QuadMesh] = upload(makeQuad());
 
     glGenVertexArrays(1, &particleVao_);
@@ -169,22 +169,36 @@ GlProgram* GlesRenderer::program(ProgramId id) {
 
 // ---- Meshes and textures ----
 
+void GlesRenderer::beginMesh(GpuMesh& m, const void* vertices, std::size_t vertexBytes, const void* indices,
+                             std::size_t indexBytes) {
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indices, GL_STATIC_DRAW);
+    // The instances' attributes: their pointers are set for each draw (bindInstances).
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (GLuint i = 4; i <= 8; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, GL_STATIC_DRAW);
+}
+
 GlesRenderer::GpuMesh GlesRenderer::upload(const MeshData& data) {
     GpuMesh m;
     m.made = true;
     m.indexCount = static_cast<int>(data.indices.size());
     if (m.indexCount == 0) return m;
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glGenBuffers(1, &m.ibo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
-                 GL_STATIC_DRAW);
+    // Half the room for the indices of a mesh that 16 bits can number (all but the largest).
+    m.shortIndices = data.vertices.size() <= 65536;
+    std::vector<std::uint16_t> shortIndices;
+    if (m.shortIndices) shortIndices.assign(data.indices.begin(), data.indices.end());
+    beginMesh(m, data.vertices.data(), data.vertices.size() * sizeof(MeshVertex),
+              m.shortIndices ? static_cast<const void*>(shortIndices.data()) : data.indices.data(),
+              data.indices.size() * (m.shortIndices ? sizeof(std::uint16_t) : sizeof(std::uint32_t)));
     const auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), at(offsetof(MeshVertex, position)));
@@ -195,11 +209,20 @@ GlesRenderer::GpuMesh GlesRenderer::upload(const MeshData& data) {
                           at(offsetof(MeshVertex, colour)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), at(offsetof(MeshVertex, uv)));
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (GLuint i = 4; i <= 8; ++i) {
-        glEnableVertexAttribArray(i);
-        glVertexAttribDivisor(i, 1);
-    }
+    glBindVertexArray(0);
+    return m;
+}
+
+GlesRenderer::GpuMesh GlesRenderer::upload(const SeaGrid& grid) {
+    GpuMesh m;
+    m.made = true;
+    m.indexCount = static_cast<int>(grid.indices.size());
+    m.shortIndices = true;
+    beginMesh(m, grid.vertices.data(), grid.vertices.size() * sizeof(SeaGrid::Vertex), grid.indices.data(),
+              grid.indices.size() * sizeof(std::uint16_t));
+    // Whole cells, 4 shorts a vertex: only the sea's shader reads them (it has no normal, colour or uv).
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_SHORT, GL_FALSE, sizeof(SeaGrid::Vertex), nullptr);
     glBindVertexArray(0);
     return m;
 }
@@ -356,7 +379,8 @@ void GlesRenderer::drawMeshRun(const FramePacket& frame, std::size_t from, std::
                 }
             }
             bindInstances(mesh, first.instance);
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount,
+                                    mesh.shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr, count);
             ++stats_.drawCalls;
             ++(shadowPass ? stats_.shadowDraws : stats_.sceneDraws);
         }

@@ -44,6 +44,7 @@ class Engine;
 class RenderWorld;
 class TextureCache;
 struct MeshData;
+struct SeaGrid;
 
 enum class RenderQuality { Low, High };
 
@@ -92,6 +93,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
+        bool shortIndices = false; // 16-bit indices (a mesh of at most 65536 vertices), else 32-bit
         std::uint32_t version = 0;
         bool made = false;
     };
@@ -131,6 +133,10 @@ private:
     static ProgramId sceneProgram(const DrawItem& item, bool shadows);
 
     GpuMesh upload(const MeshData& data);
+    GpuMesh upload(const SeaGrid& grid);
+    /** Makes `m`'s vertex array and buffers, with the instance attributes; leaves the vertex array bound. */
+    void beginMesh(GpuMesh& m, const void* vertices, std::size_t vertexBytes, const void* indices,
+                   std::size_t indexBytes);
     void freeMesh(GpuMesh& m);
     /** The GPU mesh of a packet's mesh id, made on first sight. */
     const GpuMesh& gpuMesh(MeshId id);

@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Sky.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontLibrary.h"
@@ -422,6 +423,66 @@ TEST_F(DrawingTest, ResizingLaysTheCanvasOutAgain) {
     const Pixels p = shot("draw_resized");
     EXPECT_EQ(p.width, 800);
     EXPECT_GT(glyphPixels(p, "/Canvas/MainScreen/VehicleName"), 100);
+}
+
+// The sea's grid is laid around the camera, finer near it: wherever the camera stands, on the plane or off
+// it, the plane shows out to its edges and no further.
+TEST_F(DrawingTest, TheSeaCoversItsWholePlaneWhereverTheCameraStands) {
+    Engine& e = *engine;
+    auto red = std::make_shared<Material>();
+    red->shader = "sea";
+    red->colour = {0.9f, 0.1f, 0.1f, 1.0f};
+    MeshRenderer& sea = e.createObject("Sea").add<MeshRenderer>();
+    sea.mesh = MeshKind::Plane;
+    sea.size = {400, 1, 400}; // from -200 to 200
+    sea.setSharedMaterial(red);
+    Sky& air = e.createObject("Air").add<Sky>();
+    air.fogStart = 5000; // no fog: the sea's own colour out to its edges
+    air.fogEnd = 6000;
+    SceneObject& cam = e.createObject("Camera");
+    Camera& camera = cam.add<Camera>();
+    struct Case {
+        const char* where;
+        glm::vec3 eye, target;
+        std::vector<glm::vec3> sea, beyond;
+    };
+    const Case cases[] = {
+        {"beyond a corner, off the plane",
+         {330, 300, -330},
+         {0, 0, 0},
+         {{-185, 0, 185}, {185, 0, 185}, {0, 0, 0}},
+         {{-215, 0, 215}, {215, 0, 215}}},
+        {"at an edge, looking across",
+         {0, 120, -195},
+         {0, 0, 60},
+         {{0, 0, 190}, {-60, 0, 100}, {0, 0, -60}},
+         {{0, 0, 215}}},
+        {"high above the middle",
+         {0, 700, -1},
+         {0, 0, 0},
+         {{-190, 0, -190}, {190, 0, 190}, {-190, 0, 190}},
+         {{-215, 0, 0}, {0, 0, 215}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        cam.transform.setPosition(c.eye);
+        cam.transform.lookAt(c.target);
+        e.runFrame(1.0f / 60);
+        const Pixels p = shot(std::string("draw_sea_") + c.where);
+        const auto at = [&](glm::vec3 w) {
+            const glm::vec3 s = camera.worldToScreenPoint(w, {1280, 720});
+            EXPECT_TRUE(s.z > 0 && s.x >= 0 && s.x < 1280 && s.y >= 0 && s.y < 720) << "in view";
+            return p.at(static_cast<int>(s.x), static_cast<int>(s.y));
+        };
+        for (const glm::vec3 w : c.sea) {
+            const glm::vec3 colour = at(w);
+            EXPECT_GT(colour.r, colour.b + 0.2f) << "the sea at " << w.x << ", " << w.z;
+        }
+        for (const glm::vec3 w : c.beyond) {
+            const glm::vec3 colour = at(w);
+            EXPECT_TRUE(bluish(colour)) << "the sky beyond the sea at " << w.x << ", " << w.z;
+        }
+    }
 }
 
 TEST_F(DrawingTest, AThousandRenderersInFourMaterialsTakeAFewDrawCalls) {
