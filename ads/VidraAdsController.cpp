@@ -3,7 +3,7 @@
 #include "ads/Admob_Controler.h"
 #include "platform/adservices/AdServices.h"
 #include "platform/core/Engine.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "progress/Progress.h"
 
 Ref<VidraAdsController>& VidraAdsController::instance(Engine& engine) {

@@ -1,6 +1,6 @@
 #include "ads/ads_check.h"
 
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 
 void ads_check::describe(Describer& d) {
     d.field("vidra_bool", vidra_bool);

@@ -29,8 +29,8 @@
 #include "platform/replay/RunRecorder.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/SqliteSettings.h"
 #include "platform/store/StoreCommand.h"
-#include "platform/store/StoredSettings.h"
 #include "progress/GhostStore.h"
 #include "progress/Progress.h"
 
@@ -414,7 +414,7 @@ static int playtestCommand(const CliOptions& o, std::ostream& out, std::ostream&
 /** The store of a `store` command; nullptr (with the reason on `err`) when it cannot be opened. */
 static std::unique_ptr<StoredSettings> openStoreForCommand(const std::string& path, std::ostream& err) {
     std::string message;
-    std::unique_ptr<StoredSettings> store = StoredSettings::open(path, &message);
+    std::unique_ptr<StoredSettings> store = SqliteSettings::open(path, &message);
     if (!store)
         err << fmt::format("shoreline store: cannot open the stored settings at {}: {}\n", path, message);
     else if (!message.empty())
@@ -436,7 +436,7 @@ static int saveTransferCommand(const CliOptions& o, std::ostream& out, std::ostr
         err << "shoreline store import: " << why << '\n';
         return 1;
     }
-    const std::string path = o.store.value_or(StoredSettings::defaultPath());
+    const std::string path = o.store.value_or(SqliteSettings::defaultPath());
     std::unique_ptr<StoredSettings> store = openStoreForCommand(path, err);
     if (!store) return 1;
     GhostStore ghosts(path);
@@ -464,7 +464,7 @@ static int storeCommand(const CliOptions& o, std::ostream& out, std::ostream& er
     // The whole command is checked before the store file is opened, or made.
     if (checkStoreCommand(args, err) != 0) return exitUsage;
     std::unique_ptr<StoredSettings> store =
-        openStoreForCommand(o.store.value_or(StoredSettings::defaultPath()), err);
+        openStoreForCommand(o.store.value_or(SqliteSettings::defaultPath()), err);
     if (!store) return 1;
     return runStoreCommand(*store, args, out, err);
 }
@@ -519,7 +519,7 @@ int runShoreline(const std::vector<std::string>& args, std::ostream& out, std::o
             DeveloperControls::enable(*engine, o.dev);
             return engine;
         };
-        return windowed->play(makePlayEngine, o.store.value_or(StoredSettings::defaultPath()), play, out,
+        return windowed->play(makePlayEngine, o.store.value_or(SqliteSettings::defaultPath()), play, out,
                               err);
     }
     if (command == "run") return runCommand(o, out, err);

@@ -5,7 +5,7 @@
 #include "platform/core/Describer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 
 void DemoBeacon::describe(Describer& d) {
     d.field("delay", delay);

@@ -1,4 +1,5 @@
-// Stored-settings costs: a read from the in-memory copy, and the end-of-frame commit of a level start's
+// Stored-settings costs: a read from the in-memory copy (straight from the SQLite store, and through the
+// StoredSettings interface as behaviours read it), and the end-of-frame commit of a level start's
 // five writes to a WAL file (synchronous=NORMAL) in a temporary folder.
 #include <cstdint>
 #include <filesystem>
@@ -9,7 +10,7 @@
 
 #include "BenchMain.h"
 
-#include "platform/store/StoredSettings.h"
+#include "platform/store/SqliteSettings.h"
 
 static std::string makeTempFolder() {
     const std::string pattern =
@@ -31,15 +32,27 @@ static void fillLikeAPlayedGame(StoredSettings& store) {
 }
 
 static void BM_GetInt(benchmark::State& state) {
-    auto store = StoredSettings::open(":memory:");
+    auto store = SqliteSettings::open(":memory:");
     fillLikeAPlayedGame(*store);
     for (auto _ : state)
         benchmark::DoNotOptimize(store->getInt("Levels_completed"));
     expectWork(state, store->getInt("Levels_completed") == 3, "the stored value did not read back");
 }
 
+// As a behaviour reads it: through the engine's StoredSettings, a virtual call whose target the compiler
+// cannot see.
+static void BM_GetIntThroughStoredSettings(benchmark::State& state) {
+    auto store = SqliteSettings::open(":memory:");
+    fillLikeAPlayedGame(*store);
+    StoredSettings* settings = store.get();
+    benchmark::DoNotOptimize(settings);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(settings->getInt("Levels_completed"));
+    expectWork(state, settings->getInt("Levels_completed") == 3, "the stored value did not read back");
+}
+
 static void BM_GetIntNeverWritten(benchmark::State& state) {
-    auto store = StoredSettings::open(":memory:");
+    auto store = SqliteSettings::open(":memory:");
     fillLikeAPlayedGame(*store);
     for (auto _ : state)
         benchmark::DoNotOptimize(store->getInt("RewardVideo"));
@@ -49,7 +62,7 @@ static void BM_GetIntNeverWritten(benchmark::State& state) {
 static void BM_CommitFiveWrites(benchmark::State& state) {
     const std::string folder = makeTempFolder();
     {
-        auto store = StoredSettings::open(folder + "/settings.db");
+        auto store = SqliteSettings::open(folder + "/settings.db");
         if (!store) throw std::runtime_error("cannot open the bench store");
         fillLikeAPlayedGame(*store);
         store->commit();
@@ -64,7 +77,7 @@ static void BM_CommitFiveWrites(benchmark::State& state) {
             }
         }
         store.reset();
-        auto reopened = StoredSettings::open(folder + "/settings.db");
+        auto reopened = SqliteSettings::open(folder + "/settings.db");
         expectWork(state, reopened && value > 0 && reopened->getInt("Load") == value,
                    "the last commit is not in the file");
     }
@@ -72,7 +85,7 @@ static void BM_CommitFiveWrites(benchmark::State& state) {
 }
 
 static void BM_CommitNothingPending(benchmark::State& state) {
-    auto store = StoredSettings::open(":memory:");
+    auto store = SqliteSettings::open(":memory:");
     bool committed = true;
     for (auto _ : state)
         benchmark::DoNotOptimize(committed = store->commit() && committed);
@@ -81,6 +94,7 @@ static void BM_CommitNothingPending(benchmark::State& state) {
 
 static void registerBenchmarks(const BenchRun& run) {
     run.add("BM_GetInt", BM_GetInt);
+    run.add("BM_GetIntThroughStoredSettings", BM_GetIntThroughStoredSettings);
     run.add("BM_GetIntNeverWritten", BM_GetIntNeverWritten);
     run.add("BM_CommitFiveWrites", BM_CommitFiveWrites)->Unit(benchmark::kMicrosecond);
     run.add("BM_CommitNothingPending", BM_CommitNothingPending);

@@ -1,6 +1,6 @@
 #include "flow/AppLinks.h"
 
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/Engine.h"
 
 #include <cstdlib>

@@ -2,10 +2,10 @@
 
 #include "flow/EnvironmentDontDestroy.h"
 #include "platform/core/Engine.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneLoader.h"
-#include "platform/store/StoredSettings.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #include "flow/GhostOption.h"
 
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "progress/Progress.h"
 
 void GhostOption::describe(Describer& d) {

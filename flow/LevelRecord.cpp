@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
 #include "progress/BestTimes.h"
 
 void LevelRecord::describe(Describer& d) {

@@ -3,9 +3,9 @@
 #include "flow/GamePlayControl.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
-#include "platform/store/StoredSettings.h"
 #include "progress/Progress.h"
 
 #include <algorithm>

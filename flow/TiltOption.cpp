@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "progress/Progress.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "progress/Progress.h"
 
 Ref<musicandsound>& musicandsound::instance(Engine& engine) {

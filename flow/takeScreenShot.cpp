@@ -2,9 +2,9 @@
 
 #include "flow/DeveloperControls.h"
 #include "platform/core/Engine.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
-#include "platform/store/StoredSettings.h"
 
 #include <cstdint>
 #include <fmt/format.h>

@@ -2,9 +2,9 @@
 
 #include "flow/DeveloperControls.h"
 #include "platform/core/Engine.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
 #include "progress/Progress.h"
 
 void testmanager::describe(Describer& d) {

@@ -1,6 +1,6 @@
 #include "flow/total_money.h"
 
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 
 #include "progress/Progress.h"
 #include <string>

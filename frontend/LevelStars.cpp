@@ -1,7 +1,7 @@
 #include "frontend/LevelStars.h"
 
 #include "frontend/level_specific_page.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "progress/BestTimes.h"
 #include "progress/Progress.h"
 

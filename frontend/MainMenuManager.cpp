@@ -5,9 +5,9 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/device/Device.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
 #include "platform/ui/Image.h"
 #include "progress/Progress.h"
 

@@ -4,9 +4,9 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/device/Device.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
 #include "progress/Progress.h"
 
 void MainMenuScript::describe(Describer& d) {

@@ -13,8 +13,8 @@
 #include "platform/core/ContentCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/device/Device.h"
-#include "platform/store/StoredSettings.h"
 #include "progress/Progress.h"
 #include "view/camera_movement.h"
 

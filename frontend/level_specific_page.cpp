@@ -5,7 +5,7 @@
 #include "frontend/MenuManagerNew.h"
 #include "platform/core/ContentCheck.h"
 #include "platform/core/Engine.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/ui/Button.h"
 #include "progress/Progress.h"
 

@@ -1,8 +1,8 @@
 #include "game/AssetCheck.h"
 
 #include "platform/audio/Audio.h"
-#include "platform/content/ContentReader.h"
 #include "platform/content/ImageLimits.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"

@@ -2,6 +2,9 @@
 //
 // The shoreline command (play, run, playtest, check), the browser app, the test fixture and the benchmarks
 // all get their engine here, so that each runs with the same types, store policy and services:
+//   - the stored settings in their SQLite file (SqliteSettings), or in memory when that file cannot be
+//     opened (the engine says so once), and the content folder's reader (ContentFolder), handed to the
+//     engine, which knows them only as StoredSettings and ContentReader;
 //   - every engine type and every game behaviour registered (plus the entry point's own, when it names any);
 //   - the stored settings' durable keys: a commit that carries "Money" or "Unlockall" (a purchase, a
 //     reward, the unlock-all action) is synced to the disk with that commit;
@@ -45,6 +48,12 @@ struct GameEngineOptions {
 class GameEngine : public Engine {
 public:
     explicit GameEngine(const GameEngineOptions& options = {});
+
+    /** The folder the content is read from, as the options named it. */
+    const std::string& contentDir() const { return contentDir_; }
+
+private:
+    std::string contentDir_;
 };
 
 /** The game's engine, as every entry point makes it. */

@@ -12,12 +12,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/device/Device.h"
 #include "platform/replay/RunRecorder.h"
 #include "platform/replay/RunRecording.h"
 #include "platform/replay/RunReplayer.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
 #include "progress/Progress.h"
 #include "vehicles/PlayerControl.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "progress/GhostStore.h"
 #include "progress/GhostTrack.h"
 

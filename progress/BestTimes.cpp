@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "progress/Progress.h"
 
 int BestTimes::starsFor(float seconds, float twoStarTime, float threeStarTime) {

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 
 std::string ProgressKeys::bestTimeKey(int sceneIndex) {
     return "Best.time." + std::to_string(sceneIndex);

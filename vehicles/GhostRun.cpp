@@ -4,9 +4,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
 #include "progress/GhostStore.h"
 #include "progress/Progress.h"
 #include "vehicles/PlayerControl.h"

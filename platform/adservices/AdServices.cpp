@@ -3,7 +3,7 @@
 #include "platform/adservices/AdPanelView.h"
 #include "platform/adservices/LocalInterstitialService.h"
 #include "platform/adservices/LocalRewardedVideoService.h"
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/Engine.h"
 
 AdServices::AdServices(Engine& engine)

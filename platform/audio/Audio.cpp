@@ -2,7 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SilentAudioBackend.h"
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/Engine.h"
 
 #include <algorithm>

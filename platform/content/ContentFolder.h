@@ -8,7 +8,7 @@
 // the way is followed: a link to a file elsewhere in the folder works, one that leads out is refused.
 #pragma once
 
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 
 #include <map>
 #include <string>

@@ -1,28 +1,26 @@
 #include "platform/core/Engine.h"
 
-#include "platform/content/ContentFolder.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/ContentReader.h"
+#include "platform/core/StoredSettings.h"
 
 #include <algorithm>
 #include <fmt/format.h>
 #include <stdexcept>
 
-Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+Engine::Engine(EngineOptions options, EngineStorage storage)
+    : options_(std::move(options)), store_(std::move(storage.store)), content_(std::move(storage.content)),
+      storeInMemoryOnly_(storage.storeInMemoryOnly) {
+    if (!store_ || !content_)
+        throw std::invalid_argument("an engine needs its stored settings and its content");
     log.setConsole(options_.consoleLog);
     log.setConsoleLevel(options_.consoleLevel);
     if (options_.registerTypes) options_.registerTypes(registry);
     clock.setLog(&log);
     if (options_.seed) random.setSeed(*options_.seed);
-    content_ = std::make_unique<ContentFolder>(options_.contentDir);
-    std::string problem;
-    store_ = StoredSettings::open(options_.storePath, &problem);
-    if (!store_) {
-        log.warning(problem + "; progress is kept in memory only for this run");
-        store_ = StoredSettings::open(":memory:");
-        storeInMemoryOnly_ = true;
-    } else if (!problem.empty()) {
-        log.warning(problem);
-    }
+    if (storeInMemoryOnly_)
+        log.warning(storage.storeMessage + "; progress is kept in memory only for this run");
+    else if (!storage.storeMessage.empty())
+        log.warning(storage.storeMessage);
     storeError_ = store_->lastError(); // a store that cannot be written has said so just now
     makeScenes();
 }

@@ -4,7 +4,9 @@
 // registry, the log, the random generator, the slots of process-wide state) and adds the clock, the stored
 // settings, the content reader and the services (physics, widgets, audio, ...) made on first request.
 // Its constructor is protected: the game's one assembly (game/GameEngine.h) makes every engine, so that
-// each entry point runs with the same types, store policy and services.
+// each entry point runs with the same types, store policy and services. The assembly also makes the stored
+// settings and the content reader of the run (EngineStorage) and hands them over: the engine knows them only
+// through their interfaces (StoredSettings.h, ContentReader.h), so that core depends on no module above it.
 //
 //     std::unique_ptr<Engine> engine = makeGameEngine(options);   // game/GameEngine.h
 //     SceneObject& o = engine->createObject("Player");
@@ -29,22 +31,33 @@
 #include "platform/core/EngineService.h"
 #include "platform/core/World.h"
 
-class StoredSettings;
-class ContentReader;
+class StoredSettings; // platform/core/StoredSettings.h
+class ContentReader;  // platform/core/ContentReader.h
 
 struct EngineOptions {
-    /** Path of the stored settings; ":memory:" keeps them in memory only. */
-    std::string storePath = ":memory:";
     /** Seed of the random generator; none: seeded from the clock. */
     std::optional<std::uint32_t> seed = 1u;
     /** Write log lines to the console as well as to the capture. */
     bool consoleLog = false;
     /** The least level of the lines that go to the console (the player's game: warnings only). */
     LogLine::Level consoleLevel = LogLine::Level::Info;
-    /** Folder of scenes, prefabs and other content. */
-    std::string contentDir;
     /** Registers the behaviour types the run knows (the engine's modules and the game's folders). */
     void (*registerTypes)(Registry&) = nullptr;
+};
+
+/** The stored settings and the content reader of a run, made by the assembly and owned by the engine. */
+struct EngineStorage {
+    /** Never null: when the store named for the run cannot be opened, one that lives in memory. */
+    std::unique_ptr<StoredSettings> store;
+    /** Never null. */
+    std::unique_ptr<ContentReader> content;
+    /** True when `store` stands in, in memory, for a store file that could not be opened at all. */
+    bool storeInMemoryOnly = false;
+    /**
+     * What opening the store had to report (a damaged file moved aside, a file that cannot be written), or
+     * why it could not be opened at all: the engine says it once, as a warning.
+     */
+    std::string storeMessage;
 };
 
 class Engine : public World {
@@ -55,12 +68,11 @@ public:
 
     StoredSettings& store() { return *store_; }
     /**
-     * False while the player's progress is not being saved: the store file named in the options could not be
+     * False while the player's progress is not being saved: the store file named for the run could not be
      * opened (progress lives in memory for this run) or cannot be written at the moment.
      */
     bool savesProgress() const;
     const EngineOptions& options() const { return options_; }
-    const std::string& contentDir() const { return options_.contentDir; }
     /** The one reader of the content (scenes, prefabs, settings, sprites, sounds, meshes, fonts). */
     const ContentReader& content() const { return *content_; }
 
@@ -75,13 +87,13 @@ public:
     template <class S> S* findService() const;
 
 protected:
-    explicit Engine(EngineOptions options);
+    Engine(EngineOptions options, EngineStorage storage);
 
     void behaviourStopped(Behaviour& b) override;
     void behaviourEnded(Behaviour& b) override;
     void sceneEnding(Scene& scene) override;
     void sceneStarted(Scene& scene) override;
-    /** Scene changes commit with a full sync (StoredSettings.h). */
+    /** Scene changes commit with a full sync (platform/core/StoredSettings.h). */
     void sceneChanging() override;
 
 private:

@@ -5,7 +5,7 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/gles3/MeshData.h"

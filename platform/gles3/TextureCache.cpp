@@ -8,8 +8,8 @@
 #include <stb_image.h>
 #include <vector>
 
-#include "platform/content/ContentReader.h"
 #include "platform/content/ImageLimits.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/Engine.h"
 
 TextureCache::TextureCache(Engine& engine) : engine_(engine) {

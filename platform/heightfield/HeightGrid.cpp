@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <stb_image.h>
 
-#include "platform/content/ContentReader.h"
 #include "platform/content/ImageLimits.h"
+#include "platform/core/ContentReader.h"
 
 bool isRawHeightFile(const std::string& relative) {
     return relative.size() > 4 && relative.compare(relative.size() - 4, 4, ".r16") == 0;

@@ -5,7 +5,7 @@
 #include <exception>
 #include <fmt/format.h>
 
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 
 namespace {
 struct ContentFs {

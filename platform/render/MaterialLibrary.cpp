@@ -1,6 +1,6 @@
 #include "platform/render/MaterialLibrary.h"
 
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/Engine.h"
 
 #include <nlohmann/json.hpp>

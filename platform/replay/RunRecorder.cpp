@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/vehicle/DriveTap.h"
 #include "platform/vehicle/WaterVehicle.h"
 

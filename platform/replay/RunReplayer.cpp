@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
 #include "platform/vehicle/DriveTap.h"
 #include "platform/vehicle/WaterVehicle.h"
 

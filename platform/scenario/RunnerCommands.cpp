@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/replay/RunRecorder.h"
 #include "platform/scenario/AdCommands.h"
 #include "platform/scenario/AnimCommands.h"
@@ -24,7 +25,6 @@
 #include "platform/scenario/VehicleCommands.h"
 #include "platform/scenario/WindowCommands.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
 
 using Args = ScenarioRunner::Args;
 

@@ -1,6 +1,6 @@
 #include "platform/scene/BuildList.h"
 
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/Describer.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/scene/SceneBuilder.h"
 
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/Describer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"

@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/EngineService.h"
 #include "platform/core/Ref.h"
 #include "platform/scene/AsyncLoad.h"

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 
 static constexpr int exitSaveFailed = 1;
 static constexpr int exitUsage = 2;

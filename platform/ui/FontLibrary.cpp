@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/Engine.h"
 
 std::string FontLibrary::pathOf(std::string_view name) {

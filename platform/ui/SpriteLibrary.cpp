@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/Log.h"
 
 SpriteLibrary::SpriteLibrary(const ContentReader& content, std::string folder, Log& log)

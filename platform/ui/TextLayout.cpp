@@ -76,9 +76,15 @@ void TextLayout::lay(const FontFace& face, const std::string& t, int fontSize, T
     bool noLine = true, noInk = true;
     for (std::size_t l = 0; l < lines_.size(); ++l) {
         Line& line = lines_[l];
+        // Spaces at a line's end take no room: a centred or right-aligned line stands where it would
+        // without them, so a briefing typing out does not shift by half a space at every word.
         line.width = 0.0f;
-        for (std::size_t k = line.from; k < line.to;)
-            line.width += face.glyph(nextCodePoint(t, k)).advance * s;
+        float pen = 0.0f;
+        for (std::size_t k = line.from; k < line.to;) {
+            const char32_t c = nextCodePoint(t, k);
+            pen += face.glyph(c).advance * s;
+            if (c != U' ') line.width = pen;
+        }
         line.pen = column == 0   ? r.min.x
                    : column == 1 ? r.center().x - line.width * 0.5f
                                  : r.max().x - line.width;
@@ -86,7 +92,7 @@ void TextLayout::lay(const FontFace& face, const std::string& t, int fontSize, T
         bounds_ = unite(bounds_, noLine, {line.pen, line.baseline - face.descent() * s},
                         {line.pen + line.width, line.baseline + face.ascent() * s});
         noLine = false;
-        float pen = line.pen;
+        pen = line.pen;
         for (std::size_t k = line.from; k < line.to;) {
             const FontFace::Glyph& g = face.glyph(nextCodePoint(t, k));
             if (g.uv1.x > g.uv0.x) {

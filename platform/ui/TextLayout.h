@@ -35,7 +35,7 @@ public:
     };
     struct Line {
         std::size_t from = 0, to = 0; // byte range of the text
-        float width = 0.0f;           // the advance of its characters
+        float width = 0.0f;           // the advance of its characters, spaces at its end left out
         float pen = 0.0f;             // x where it starts
         float baseline = 0.0f;        // y of its baseline
     };

@@ -6,8 +6,8 @@
 #include "platform/adservices/LocalInterstitialService.h"
 #include "platform/adservices/LocalRewardedVideoService.h"
 #include "platform/core/Engine.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
 #include "tests/support/TestEngine.h"
 
 #include <algorithm>

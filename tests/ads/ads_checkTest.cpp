@@ -1,7 +1,7 @@
 #include "ads/ads_check.h"
 #include "game/register.h"
 #include "platform/core/Engine.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>

@@ -26,8 +26,8 @@
 #include <sys/mman.h>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/content/ContentReader.h"
 #include "platform/content/ImageLimits.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/Engine.h"
 #include "platform/gles3/MeshData.h"
 #include "platform/heightfield/HeightGrid.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/store/StoredSettings.h"
+#include "platform/store/SqliteSettings.h"
 #include "progress/BestTimes.h"
 
 TEST(BestTimesTest, StarsAtTheEdgesOfTheLevelsTimes) {
@@ -19,7 +19,7 @@ TEST(BestTimesTest, StarsAtTheEdgesOfTheLevelsTimes) {
 }
 
 TEST(BestTimesTest, TheBestIsKeptAndStarsNeverGoDown) {
-    std::unique_ptr<StoredSettings> store = StoredSettings::open(":memory:");
+    std::unique_ptr<StoredSettings> store = SqliteSettings::open(":memory:");
     BestTimes best(*store);
     EXPECT_EQ(best.bestTime(4), 0.0f);
     EXPECT_EQ(best.bestStars(4), 0);

@@ -5,9 +5,9 @@
 #include "game/register.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
-#include "platform/store/StoredSettings.h"
 #include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The vehicle browser with nothing to browse, and its start handler's choice of scene.
 #include "frontend/MainMenuManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
 #include "tests/support/TestEngine.h"
 
 #include <fmt/format.h>

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/adservices/AdServices.h"
+#include "platform/core/ContentReader.h"
 #include "platform/core/Registry.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/store/SqliteSettings.h"
+#include "tests/store/StoreTestFolder.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -56,6 +58,61 @@ TEST(GameEngineTest, RegistersEveryTypeSetsTheStorePolicyAndTheAdMode) {
     EXPECT_EQ(fixture.registry.find("EntryPointOnly"), nullptr);
     fixture.store().setInt("Money", 1);
     EXPECT_TRUE(fixture.store().fullSyncDue());
+}
+
+// The assembly opens the store the options name and makes the content reader; the engine owns both. A store
+// file that cannot be opened at all leaves the run with one in memory, said once; either way the engine
+// commits what is left when it goes.
+TEST(GameEngineTest, HandsTheEngineItsStoreOrOneInMemoryAndTheContent) {
+    StoreTestFolder folder;
+    std::ofstream(folder.file("plain")) << "a file where the store's folder would be";
+    const struct {
+        const char* name;
+        std::string storePath;
+        const char* storeSeenAt; // what Engine::store().path() says
+        bool saves;
+        const char* warning;      // the one warning the engine gives, or "" for none
+        std::string warningNames; // ... and the file it names
+    } cases[] = {
+        {"a store file", folder.file("settings.db"), "", true, "", ""},
+        {"a store file that cannot be made", folder.file("plain/settings.db"), ":memory:", false,
+         "; progress is kept in memory only for this run", folder.file("plain")},
+        {"a store in memory, as asked", ":memory:", ":memory:", true, "", ""},
+    };
+    for (const auto& c : cases) {
+        {
+            GameEngineOptions options;
+            options.storePath = c.storePath;
+            TestEngine engine(options);
+            EXPECT_EQ(engine.store().path(), *c.storeSeenAt ? c.storeSeenAt : c.storePath) << c.name;
+            EXPECT_EQ(engine.savesProgress(), c.saves) << c.name;
+            std::string text, error;
+            EXPECT_TRUE(engine.content().readText("build.json", text, error)) << c.name << ": " << error;
+            EXPECT_EQ(engine.content().displayName("build.json"), "content/build.json") << c.name;
+
+            engine.store().setInt("level_selected", 7);
+            engine.runFrames(3);
+            EXPECT_EQ(engine.store().getInt("level_selected"), 7) << c.name;
+            engine.store().setInt("Car", 2); // left for the engine's last commit
+
+            std::vector<std::string> warnings;
+            for (const LogLine& line : engine.log.lines())
+                if (line.level == LogLine::Level::Warning) warnings.push_back(line.text);
+            if (*c.warning) {
+                ASSERT_EQ(warnings.size(), 1u) << c.name << ": " << ::testing::PrintToString(warnings);
+                EXPECT_NE(warnings[0].find(c.warningNames), std::string::npos) << warnings[0];
+                EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+            } else {
+                EXPECT_TRUE(warnings.empty()) << c.name << ": " << ::testing::PrintToString(warnings);
+            }
+        }
+        if (c.saves && c.storePath != ":memory:") {
+            auto reopened = SqliteSettings::open(c.storePath);
+            ASSERT_TRUE(reopened) << c.name;
+            EXPECT_EQ(reopened->getInt("level_selected"), 7) << c.name;
+            EXPECT_EQ(reopened->getInt("Car"), 2) << c.name;
+        }
+    }
 }
 
 // Engine's constructor is protected, so no entry point can make a bare Engine; what is left to check is that

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/SaveTransfer.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/store/SqliteSettings.h"
 #include "progress/GhostStore.h"
 #include "progress/GhostTrack.h"
 #include "tests/store/StoreTestFolder.h"
@@ -25,13 +25,13 @@ std::string ghostBytes(float x) {
 struct Device {
     explicit Device(const std::string& folder) : path(folder + "/settings.db") {
         std::filesystem::create_directories(folder);
-        store = StoredSettings::open(path);
+        store = SqliteSettings::open(path);
         ghosts = std::make_unique<GhostStore>(path);
     }
     /** Closes and opens again, as a restart of the game would. */
     void reopen() {
         store.reset();
-        store = StoredSettings::open(path);
+        store = SqliteSettings::open(path);
         ghosts = std::make_unique<GhostStore>(path);
     }
     std::string path;

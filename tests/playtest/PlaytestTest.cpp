@@ -4,7 +4,7 @@
 
 #include "flow/GamePlayControl.h"
 #include "platform/core/SceneObject.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "progress/Progress.h"
 
 #include <vector>

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/core/Engine.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 
 // A behaviour with one field and one operation of every kind the runner handles.
 struct RunnerProbe : Behaviour {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scenario/ScenarioRunner.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/store/SqliteSettings.h"
 #include "tests/store/StoreTestFolder.h"
 
 struct CommandRun {
@@ -27,7 +27,7 @@ static CommandRun run(StoredSettings& store, const std::vector<std::string>& arg
 TEST(StoreCommandTest, ListGetAndSet) {
     StoreTestFolder folder;
     const std::string path = folder.file("settings.db");
-    auto store = StoredSettings::open(path);
+    auto store = SqliteSettings::open(path);
     ASSERT_TRUE(store);
 
     const std::vector<std::vector<std::string>> sets = {
@@ -41,7 +41,7 @@ TEST(StoreCommandTest, ListGetAndSet) {
         EXPECT_EQ(result.err, "");
     }
     // Each set is committed: another connection sees it while this one is still open.
-    auto other = StoredSettings::open(path);
+    auto other = SqliteSettings::open(path);
     ASSERT_TRUE(other);
     EXPECT_EQ(other->getInt("level_selected"), 12);
     EXPECT_EQ(other->getInt("Money"), -2147483648);
@@ -87,7 +87,7 @@ TEST(StoreCommandTest, RefusesMalformedCommandsAndValues) {
         {{}, "usage"},
     };
     for (const Case& c : cases) {
-        auto store = StoredSettings::open(":memory:");
+        auto store = SqliteSettings::open(":memory:");
         ASSERT_TRUE(store);
         store->setInt("Money", 7);
         const CommandRun result = run(*store, c.args);
@@ -117,7 +117,7 @@ TEST(StoreCommandTest, ListQuotesKeysAsScriptsDoSoThatEachLineReadsOneWay) {
         {"x \\ \"", "\"x \\\\ \\\"\""},
     };
     for (const auto& [key, printed] : cases) {
-        auto store = StoredSettings::open(":memory:");
+        auto store = SqliteSettings::open(":memory:");
         ASSERT_TRUE(store);
         store->setInt(key, 7);
         const CommandRun list = run(*store, {"list"});

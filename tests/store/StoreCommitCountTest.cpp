@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "platform/store/StoredSettings.h"
+#include "platform/store/SqliteSettings.h"
 #include "tests/store/StoreTestFolder.h"
 
 TEST(StoreCommitCountTest, CountsOnlyCommitsThatWroteToTheFile) {
     StoreTestFolder folder;
     const std::string path = folder.file("settings.db");
-    auto store = StoredSettings::open(path);
+    auto store = SqliteSettings::open(path);
     ASSERT_TRUE(store);
     EXPECT_EQ(store->commitCount(), 0u);
     EXPECT_TRUE(store->commit()); // nothing queued: the file is unchanged

@@ -1,4 +1,4 @@
-#include "platform/store/StoredSettings.h"
+#include "platform/store/SqliteSettings.h"
 
 #include <cerrno>
 #include <csignal>
@@ -23,7 +23,7 @@ static void writeFrame(StoredSettings& store, int32_t frame) {
 
 /** Runs in the forked child: frames until killed, reporting each committed frame on `reportFd`. */
 [[noreturn]] static void runFramesUntilKilled(const std::string& path, int reportFd) {
-    auto store = StoredSettings::open(path);
+    auto store = SqliteSettings::open(path);
     if (!store) ::_exit(3);
     for (int32_t frame = store->getInt("frame") + 1; frame < 10'000'000; ++frame) {
         writeFrame(*store, frame);
@@ -81,7 +81,7 @@ TEST(StoreCrashTest, KilledMidRunKeepsEveryReportedFrame) {
         ASSERT_GT(lastReported, 0);
 
         std::string message;
-        auto store = StoredSettings::open(path, &message);
+        auto store = SqliteSettings::open(path, &message);
         ASSERT_TRUE(store) << message;
         EXPECT_EQ(message, "");
         const int32_t stored = store->getInt("frame");

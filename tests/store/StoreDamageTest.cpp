@@ -1,4 +1,4 @@
-#include "platform/store/StoredSettings.h"
+#include "platform/store/SqliteSettings.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -42,7 +42,7 @@ static void writeForeignDatabase(const std::string& path, const char* sql) {
 /** A real store of several pages, cut off part way through a page. */
 static void writeTruncatedStore(const std::string& path) {
     {
-        auto store = StoredSettings::open(path);
+        auto store = SqliteSettings::open(path);
         ASSERT_TRUE(store);
         for (int i = 0; i < 3000; ++i)
             store->setInt("key number " + std::to_string(i), i);
@@ -104,7 +104,7 @@ TEST(StoreDamageTest, DamagedFileIsMovedAsideWithItsBytesAndAFreshStoreStarts) {
 
         std::string message;
         {
-            auto store = StoredSettings::open(path, &message);
+            auto store = SqliteSettings::open(path, &message);
             ASSERT_TRUE(store) << message;
             EXPECT_EQ(message, store->lastMessage());
             const auto aside = movedAside(folder.path());
@@ -117,7 +117,7 @@ TEST(StoreDamageTest, DamagedFileIsMovedAsideWithItsBytesAndAFreshStoreStarts) {
             store->setInt("Money", 5);
             ASSERT_TRUE(store->commit()) << store->lastError();
         }
-        auto reopened = StoredSettings::open(path, &message);
+        auto reopened = SqliteSettings::open(path, &message);
         ASSERT_TRUE(reopened) << message;
         EXPECT_EQ(message, "");
         EXPECT_EQ(reopened->getInt("Money"), 5);
@@ -138,7 +138,7 @@ TEST(StoreDamageTest, SideFilesGoAlongAndEarlierDamagedFilesAreNeverReplaced) {
             writeBytes(path + "-wal", "wal of round 2");
             writeBytes(path + "-shm", "shm of round 2");
         }
-        auto store = StoredSettings::open(path);
+        auto store = SqliteSettings::open(path);
         ASSERT_TRUE(store);
         EXPECT_NE(store->lastMessage(), "");
     }

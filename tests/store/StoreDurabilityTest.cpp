@@ -1,6 +1,6 @@
 // Which commits reach the disk: a file system wrapper under SQLite counts the syncs that each commit asks
-// for, so the tests see the durability that StoredSettings.h promises rather than a flag.
-#include "platform/store/StoredSettings.h"
+// for, so the tests see the durability that SqliteSettings.h promises rather than a flag.
+#include "platform/store/SqliteSettings.h"
 #include "tests/support/TestEngine.h"
 
 #include <cstring>
@@ -116,7 +116,7 @@ struct SyncCountingVfs {
 TEST(StoreDurabilityTest, OrdinaryCommitsDoNotSyncDurableKeysAndDurableCommitsDo) {
     SyncCountingVfs counting;
     StoreTestFolder folder;
-    auto store = StoredSettings::open(folder.file("settings.db"));
+    auto store = SqliteSettings::open(folder.file("settings.db"));
     ASSERT_TRUE(store);
     store->addDurableKey("Money");
     SyncCountingVfs::take();

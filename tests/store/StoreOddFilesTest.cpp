@@ -1,6 +1,6 @@
 // The store meets odd files: special files at its path, a write-ahead log that cannot be applied, and a
 // file that is sound but for a few rows.
-#include "platform/store/StoredSettings.h"
+#include "platform/store/SqliteSettings.h"
 
 #include <filesystem>
 #include <fstream>
@@ -86,7 +86,7 @@ TEST(StoreOddFilesTest, SpecialFilesAreRefusedAndLeftAsTheyAre) {
         const ChildOutcome run = runInChild(
             [&](std::string& report) {
                 std::string message;
-                const auto store = StoredSettings::open(path, &message);
+                const auto store = SqliteSettings::open(path, &message);
                 report = message;
                 return store ? 1 : 0;
             },
@@ -105,7 +105,7 @@ TEST(StoreOddFilesTest, SpecialFilesAreRefusedAndLeftAsTheyAre) {
  * store is still open, the way a crash would leave them: the values are only in the log.
  */
 static void writeCrashedStore(const std::string& from, const std::string& to) {
-    auto store = StoredSettings::open(from);
+    auto store = SqliteSettings::open(from);
     ASSERT_TRUE(store);
     store->setInt("Money", 700);
     store->setInt("stage1", 2);
@@ -140,7 +140,7 @@ TEST(StoreOddFilesTest, LogThatCannotBeAppliedIsKeptAsideWithAMessage) {
         writeBytes(path + "-wal", wal);
 
         std::string message;
-        auto store = StoredSettings::open(path, &message);
+        auto store = SqliteSettings::open(path, &message);
         ASSERT_TRUE(store) << message;
         if (!c.damage) {
             EXPECT_EQ(message, "");
@@ -160,7 +160,7 @@ TEST(StoreOddFilesTest, LogThatCannotBeAppliedIsKeptAsideWithAMessage) {
         store->setInt("Money", 5);
         ASSERT_TRUE(store->commit());
         store.reset();
-        auto reopened = StoredSettings::open(path, &message);
+        auto reopened = SqliteSettings::open(path, &message);
         ASSERT_TRUE(reopened);
         EXPECT_EQ(message, "");
         EXPECT_EQ(reopened->getInt("Money"), 5);
@@ -208,7 +208,7 @@ TEST(StoreOddFilesTest, BadRowsAreDroppedByNameAndEveryGoodRowIsCarriedOver) {
 
         std::string message;
         {
-            auto store = StoredSettings::open(path, &message);
+            auto store = SqliteSettings::open(path, &message);
             ASSERT_TRUE(store) << message;
             const auto aside = filesStartingWith(folder.path(), "settings.db.damaged-");
             ASSERT_EQ(aside.size(), 1u) << message;
@@ -222,7 +222,7 @@ TEST(StoreOddFilesTest, BadRowsAreDroppedByNameAndEveryGoodRowIsCarriedOver) {
             EXPECT_EQ(store->all(), kept);
             EXPECT_EQ(store->pendingCount(), 0u); // already in the fresh file
         }
-        auto reopened = StoredSettings::open(path, &message);
+        auto reopened = SqliteSettings::open(path, &message);
         ASSERT_TRUE(reopened);
         EXPECT_EQ(message, "");
         EXPECT_EQ(reopened->getInt("Money"), 1200);

@@ -8,7 +8,7 @@
 #include <sys/resource.h>
 
 #include "platform/core/Engine.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/store/SqliteSettings.h"
 #include "tests/core/ChildProcess.h"
 #include "tests/store/StoreTestFolder.h"
 #include "tests/support/TestEngine.h"
@@ -25,7 +25,7 @@ void fillDisk(bool full) {
 }
 
 void writeStore(const std::string& path, int money, bool cleanly) {
-    auto store = StoredSettings::open(path);
+    auto store = SqliteSettings::open(path);
     ASSERT_TRUE(store);
     store->setInt("Money", money);
     store->setInt("Level1", 1);
@@ -50,7 +50,7 @@ TEST(StoreUnwritable, AFullDiskStillShowsTheProgressAndSavesOnceItCan) {
         const ChildOutcome run = runInChild([&](std::string& report) {
             fillDisk(true);
             std::string message;
-            auto store = StoredSettings::open(path, &message);
+            auto store = SqliteSettings::open(path, &message);
             if (!store) {
                 report = "no store: " + message;
                 return 1;
@@ -72,7 +72,7 @@ TEST(StoreUnwritable, AFullDiskStillShowsTheProgressAndSavesOnceItCan) {
                                  "kept while full;", "300 shown;", "saved after;", "can save after"})
             EXPECT_NE(run.report.find(says), std::string::npos)
                 << c.name << ": " << says << " in " << run.report;
-        auto reopened = StoredSettings::open(path);
+        auto reopened = SqliteSettings::open(path);
         ASSERT_TRUE(reopened);
         EXPECT_EQ(reopened->getInt("Money"), 300) << c.name;
         EXPECT_EQ(reopened->getInt("Level1"), 1) << c.name;

@@ -1,4 +1,4 @@
-#include "platform/store/StoredSettings.h"
+#include "platform/store/SqliteSettings.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -31,7 +31,7 @@ TEST(StoredSettingsTest, ValuesSurviveClosingAndReopening) {
     const int32_t extremes[] = {std::numeric_limits<int32_t>::min(), -1, 0, 1,
                                 std::numeric_limits<int32_t>::max()};
     {
-        auto store = StoredSettings::open(path);
+        auto store = SqliteSettings::open(path);
         ASSERT_TRUE(store);
         EXPECT_EQ(store->lastMessage(), "");
         store->setInt("Money", 250);
@@ -44,7 +44,7 @@ TEST(StoredSettingsTest, ValuesSurviveClosingAndReopening) {
         ASSERT_TRUE(store->commit()) << store->lastError();
         store->setInt("written after the last commit", 42); // the destructor commits it
     }
-    auto store = StoredSettings::open(path);
+    auto store = SqliteSettings::open(path);
     ASSERT_TRUE(store);
     EXPECT_EQ(store->lastMessage(), "");
     EXPECT_EQ(store->getInt("Money"), 250);
@@ -60,7 +60,7 @@ TEST(StoredSettingsTest, ValuesSurviveClosingAndReopening) {
 }
 
 TEST(StoredSettingsTest, ReadsSeeWritesAtOnceAndDefaultWhenNeverWritten) {
-    auto store = StoredSettings::open(":memory:");
+    auto store = SqliteSettings::open(":memory:");
     ASSERT_TRUE(store);
     EXPECT_EQ(store->getInt("number"), 0);
     EXPECT_EQ(store->getInt("number", 17), 17);
@@ -82,7 +82,7 @@ TEST(StoredSettingsTest, ReadsSeeWritesAtOnceAndDefaultWhenNeverWritten) {
 
 TEST(StoredSettingsTest, QueuesEachChangedKeyOnceUntilCommitted) {
     StoreTestFolder folder;
-    auto store = StoredSettings::open(folder.file("settings.db"));
+    auto store = SqliteSettings::open(folder.file("settings.db"));
     ASSERT_TRUE(store);
     EXPECT_TRUE(store->commit()); // nothing queued
 
@@ -103,7 +103,7 @@ TEST(StoredSettingsTest, QueuesEachChangedKeyOnceUntilCommitted) {
 TEST(StoredSettingsTest, FailedCommitKeepsEveryWriteQueuedAndWritesNothing) {
     StoreTestFolder folder;
     const std::string path = folder.file("settings.db");
-    auto store = StoredSettings::open(path);
+    auto store = SqliteSettings::open(path);
     ASSERT_TRUE(store);
     store->setInt("Money", 10);
     ASSERT_TRUE(store->commit());
@@ -122,7 +122,7 @@ TEST(StoredSettingsTest, FailedCommitKeepsEveryWriteQueuedAndWritesNothing) {
     EXPECT_FALSE(store->commit()); // still failing, still queued
     EXPECT_EQ(store->pendingCount(), 3u);
     {
-        auto other = StoredSettings::open(path);
+        auto other = SqliteSettings::open(path);
         ASSERT_TRUE(other);
         EXPECT_EQ(other->getInt("Money"), 10); // the failed transaction left nothing behind
         EXPECT_FALSE(other->hasKey("Levels_completed"));
@@ -132,7 +132,7 @@ TEST(StoredSettingsTest, FailedCommitKeepsEveryWriteQueuedAndWritesNothing) {
     ASSERT_TRUE(store->commit()) << store->lastError();
     EXPECT_EQ(store->lastError(), "");
     EXPECT_EQ(store->pendingCount(), 0u);
-    auto other = StoredSettings::open(path);
+    auto other = SqliteSettings::open(path);
     ASSERT_TRUE(other);
     EXPECT_EQ(other->getInt("Money"), 20);
     EXPECT_EQ(other->getInt("Levels_completed"), 3);
@@ -144,7 +144,7 @@ TEST(StoredSettingsTest, PathThatCannotHoldAStoreIsReportedAndLeftAlone) {
     const std::string asFolder = folder.file("settings.db");
     std::filesystem::create_directories(asFolder + "/inside");
     std::string message;
-    EXPECT_FALSE(StoredSettings::open(asFolder, &message));
+    EXPECT_FALSE(SqliteSettings::open(asFolder, &message));
     EXPECT_NE(message.find(asFolder), std::string::npos) << message;
     EXPECT_TRUE(std::filesystem::is_directory(asFolder + "/inside")); // not moved aside: it is not damaged
 
@@ -152,10 +152,10 @@ TEST(StoredSettingsTest, PathThatCannotHoldAStoreIsReportedAndLeftAlone) {
     std::filesystem::remove(asFolder + "/inside");
     { std::ofstream(asFolder + "/inside") << "a file"; }
     message.clear();
-    EXPECT_FALSE(StoredSettings::open(underAFile, &message));
+    EXPECT_FALSE(SqliteSettings::open(underAFile, &message));
     EXPECT_NE(message.find("folder"), std::string::npos) << message;
 
-    EXPECT_FALSE(StoredSettings::open("", &message));
+    EXPECT_FALSE(SqliteSettings::open("", &message));
     EXPECT_NE(message, "");
 }
 
@@ -188,7 +188,7 @@ TEST(StoredSettingsTest, DefaultPathFollowsTheEnvironment) {
             else
                 ::unsetenv(names[i]);
         }
-        EXPECT_EQ(StoredSettings::defaultPath(), c.expected)
+        EXPECT_EQ(SqliteSettings::defaultPath(), c.expected)
             << (c.store ? c.store : "-") << " " << (c.dataHome ? c.dataHome : "-") << " "
             << (c.home ? c.home : "-");
     }

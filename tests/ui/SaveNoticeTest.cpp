@@ -11,7 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/store/SqliteSettings.h"
 #include "platform/ui/SaveNotice.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
@@ -41,7 +41,7 @@ TEST(SaveNotice, ShowsWhileProgressCannotBeSavedAndGoesWhenItCan) {
     StoreTestFolder folder;
     const std::string path = folder.file("settings.db");
     {
-        auto store = StoredSettings::open(path);
+        auto store = SqliteSettings::open(path);
         ASSERT_TRUE(store);
         store->setInt("Money", 40);
         ASSERT_TRUE(store->commitDurably());
@@ -78,7 +78,7 @@ TEST(SaveNotice, ShowsWhileProgressCannotBeSavedAndGoesWhenItCan) {
     EXPECT_NE(run.report.find("scene after: shown: Progress cannot be saved;"), std::string::npos)
         << run.report;
     EXPECT_NE(run.report.find("room again: hidden"), std::string::npos) << run.report;
-    auto store = StoredSettings::open(path);
+    auto store = SqliteSettings::open(path);
     ASSERT_TRUE(store);
     EXPECT_EQ(store->getInt("Money"), 41);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "platform/content/ContentReader.h"
+#include "platform/core/ContentReader.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/TextLayout.h"
 #include "tests/support/TestEngine.h"
@@ -103,6 +103,15 @@ TEST(TextLayoutTest, AlignmentPlacesTheBlockAtItsEdgeOrCentre) {
         // The ink lies within the line boxes, give or take a glyph's side bearing.
         EXPECT_GE(layout.inkBounds().min.x, b.min.x - 2.0f);
         EXPECT_LE(layout.inkBounds().max().y, b.max().y + 0.01f);
+        // Spaces after the last word do not move the line (a briefing types out word by word).
+        const std::vector<TextLayout::GlyphQuad> go = layout.quads();
+        layout.lay(face, "Go   ", 20, c.alignment, box);
+        ASSERT_EQ(layout.quads().size(), go.size());
+        for (std::size_t q = 0; q < go.size(); ++q) {
+            EXPECT_FLOAT_EQ(layout.quads()[q].lo.x, go[q].lo.x);
+            EXPECT_FLOAT_EQ(layout.quads()[q].hi.y, go[q].hi.y);
+        }
+        EXPECT_FLOAT_EQ(layout.bounds().max().x, b.max().x);
     }
 }
 

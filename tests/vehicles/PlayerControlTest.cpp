@@ -2,7 +2,7 @@
 
 #include "../missions/MissionKit.h"
 #include "flow/GamePlayControl.h"
-#include "platform/store/StoredSettings.h"
+#include "platform/core/StoredSettings.h"
 #include "platform/ui/Image.h"
 #include "view/MiniMapRadar.h"
 

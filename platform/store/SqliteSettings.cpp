@@ -1,4 +1,4 @@
-#include "platform/store/StoredSettings.h"
+#include "platform/store/SqliteSettings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -233,31 +233,6 @@ static bool moveLogAside(const std::string& wal, std::string& aside, std::string
     return false;
 }
 
-std::string StoredSettings::quoteKey(std::string_view key) {
-    bool plain = !key.empty() && key.front() != '"' && key.front() != '#';
-    for (const char c : key)
-        plain = plain && static_cast<unsigned char>(c) > ' ' && c != 0x7f;
-    if (plain) return std::string(key);
-    std::string out = "\"";
-    for (const char c : key) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) {
-            out += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 /** The key of a dropped row as scripts write it, or what kind of key it has when it is no text. */
 static std::string rowName(sqlite3_stmt* row) {
     switch (sqlite3_column_type(row, 0)) {
@@ -276,13 +251,13 @@ static std::string rowName(sqlite3_stmt* row) {
         std::string_view(key, static_cast<std::size_t>(sqlite3_column_bytes(row, 0))));
 }
 
-std::unique_ptr<StoredSettings> StoredSettings::open(const std::string& path, std::string* message) {
-    auto store = std::make_unique<StoredSettings>(Passkey{});
+std::unique_ptr<SqliteSettings> SqliteSettings::open(const std::string& path, std::string* message) {
+    auto store = std::make_unique<SqliteSettings>(Passkey{});
     store->path_ = path;
     std::string problem;
     auto fail = [&](const std::string& text) {
         if (message) *message = text;
-        return std::unique_ptr<StoredSettings>();
+        return std::unique_ptr<SqliteSettings>();
     };
     if (path.empty()) return fail("cannot open the stored settings: no file name given");
 
@@ -390,7 +365,7 @@ std::unique_ptr<StoredSettings> StoredSettings::open(const std::string& path, st
     return store;
 }
 
-std::string StoredSettings::defaultPath() {
+std::string SqliteSettings::defaultPath() {
     const char* explicitPath = std::getenv("SHORELINE_STORE");
     if (explicitPath && *explicitPath) return explicitPath;
     const std::string file = "shoreline/settings.db";
@@ -401,23 +376,23 @@ std::string StoredSettings::defaultPath() {
     return file;
 }
 
-StoredSettings::StoredSettings(Passkey)
+SqliteSettings::SqliteSettings(Passkey)
     : db_(nullptr, sqlite3_close_v2), begin_(nullptr, sqlite3_finalize), upsert_(nullptr, sqlite3_finalize),
       end_(nullptr, sqlite3_finalize), rollback_(nullptr, sqlite3_finalize),
       syncFull_(nullptr, sqlite3_finalize), syncNormal_(nullptr, sqlite3_finalize) {}
 
-StoredSettings::~StoredSettings() {
+SqliteSettings::~SqliteSettings() {
     if (!db_ && !writeProblem_.empty() && !pending_.empty()) triedWriting_ = false; // one last try
     if (db_ || !writeProblem_.empty()) commitDurably();
     disconnect();
 }
 
-int32_t StoredSettings::getInt(std::string_view key, int32_t fallback) const {
+int32_t SqliteSettings::getInt(std::string_view key, int32_t fallback) const {
     const auto found = values_.find(key);
     return found == values_.end() ? fallback : found->second.value;
 }
 
-void StoredSettings::setInt(std::string_view key, int32_t value) {
+void SqliteSettings::setInt(std::string_view key, int32_t value) {
     auto found = values_.find(key);
     if (found == values_.end()) {
         found = values_.emplace(std::string(key), Entry{value, false}).first;
@@ -432,11 +407,11 @@ void StoredSettings::setInt(std::string_view key, int32_t value) {
     }
 }
 
-bool StoredSettings::hasKey(std::string_view key) const {
+bool SqliteSettings::hasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
-std::vector<std::pair<std::string, int32_t>> StoredSettings::all() const {
+std::vector<std::pair<std::string, int32_t>> SqliteSettings::all() const {
     std::vector<std::pair<std::string, int32_t>> result;
     result.reserve(values_.size());
     for (const auto& [key, entry] : values_)
@@ -445,7 +420,7 @@ std::vector<std::pair<std::string, int32_t>> StoredSettings::all() const {
     return result;
 }
 
-bool StoredSettings::runStatement(sqlite3_stmt* statement) {
+bool SqliteSettings::runStatement(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
@@ -454,16 +429,16 @@ bool StoredSettings::runStatement(sqlite3_stmt* statement) {
     return false;
 }
 
-void StoredSettings::addDurableKey(std::string key) {
+void SqliteSettings::addDurableKey(std::string key) {
     durableKeys_.insert(std::move(key));
 }
 
-bool StoredSettings::commitDurably() {
+bool SqliteSettings::commitDurably() {
     fullSyncDue_ = true;
     return commit();
 }
 
-bool StoredSettings::readOnly(std::string& problem) {
+bool SqliteSettings::readOnly(std::string& problem) {
     values_.clear();
     pending_.clear();
     // Read-only first (it sees a write-ahead log when its index can be had); else, when there is no log to
@@ -502,7 +477,7 @@ bool StoredSettings::readOnly(std::string& problem) {
     return false;
 }
 
-bool StoredSettings::retryWriting() {
+bool SqliteSettings::retryWriting() {
     const auto now = std::chrono::steady_clock::now();
     if (triedWriting_ && now - lastWriteTry_ < writeRetryInterval_) return false;
     triedWriting_ = true;
@@ -527,7 +502,7 @@ bool StoredSettings::retryWriting() {
     return false;
 }
 
-bool StoredSettings::commit() {
+bool SqliteSettings::commit() {
     if (!db_ && !writeProblem_.empty() && !retryWriting()) {
         error_ = writeProblem_;
         return false;
@@ -595,7 +570,7 @@ bool StoredSettings::commit() {
     return true;
 }
 
-void StoredSettings::disconnect() {
+void SqliteSettings::disconnect() {
     syncFull_.reset();
     syncNormal_.reset();
     begin_.reset();
@@ -605,7 +580,7 @@ void StoredSettings::disconnect() {
     db_.reset();
 }
 
-StoredSettings::Outcome StoredSettings::connect(std::string& problem) {
+SqliteSettings::Outcome SqliteSettings::connect(std::string& problem) {
     values_.clear();
     pending_.clear();
     if (!isMemoryPath(path_) && lacksDatabaseHeader(path_)) {
@@ -658,7 +633,7 @@ StoredSettings::Outcome StoredSettings::connect(std::string& problem) {
     return Outcome::Ready;
 }
 
-StoredSettings::Outcome StoredSettings::loadValues(std::string& problem) {
+SqliteSettings::Outcome SqliteSettings::loadValues(std::string& problem) {
     sqlite3* db = db_.get();
     // The table must be exactly ours: a key column that is the primary key and a value column.
     sqlite3_stmt* raw = nullptr;
@@ -720,7 +695,7 @@ StoredSettings::Outcome StoredSettings::loadValues(std::string& problem) {
     return Outcome::Ready;
 }
 
-StoredSettings::Outcome StoredSettings::prepareStatements(std::string& problem) {
+SqliteSettings::Outcome SqliteSettings::prepareStatements(std::string& problem) {
     const std::pair<Statement*, const char*> wanted[] = {
         {&begin_, "BEGIN IMMEDIATE"},
         {&upsert_, "INSERT INTO settings (key, value) VALUES (?1, ?2) "

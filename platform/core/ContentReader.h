@@ -2,8 +2,10 @@
 // list, settings, sprites, sounds, meshes, fonts).
 //
 // Content paths are relative ("scenes/levels/Level1.json") and never leave the content: an absolute path,
-// a ".." step or a NUL is refused. A backend decides where the bytes come from: ContentFolder reads a folder
-// on disk today; a packed archive or a browser preload can take its place without any caller changing.
+// a ".." step or a NUL is refused. A backend decides where the bytes come from: ContentFolder
+// (platform/content) reads a folder on disk today; a packed archive or a browser preload can take its place
+// without any caller changing. The game's assembly (game/GameEngine.h) makes the reader of a run and hands it
+// to the engine.
 // Messages name a file by its display name ("content/prefabs/Car.json"), the same on every machine.
 //
 //     std::string text, error;

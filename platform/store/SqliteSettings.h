@@ -1,4 +1,4 @@
-// Stored settings: the game's persistent map from exact, case-sensitive string keys to signed 32-bit values.
+// SqliteSettings: the stored settings (platform/core/StoredSettings.h) kept in an SQLite file.
 //
 // Reads and writes go to an in-memory copy, so a write is seen at once by every later read and a read never
 // touches the disk or allocates. Writes are queued; `commit()` puts every queued write into the SQLite file
@@ -16,8 +16,8 @@
 // ordinary commits since the last full one: writes of other keys within the running scene.
 //
 //     std::string problem;
-//     auto store = StoredSettings::open(StoredSettings::defaultPath(), &problem);
-//     if (!store) store = StoredSettings::open(":memory:");    // keep playing; nothing will persist
+//     std::unique_ptr<StoredSettings> store = SqliteSettings::open(SqliteSettings::defaultPath(), &problem);
+//     if (!store) store = SqliteSettings::open(":memory:");    // keep playing; nothing will persist
 //     if (!problem.empty()) logWarning(problem);
 //     store->addDurableKey("Money");
 //     store->setInt("Money", store->getInt("Money") + 100);
@@ -48,6 +48,8 @@
 // its own copy of the values, and the last commit of a key wins.
 #pragma once
 
+#include "platform/core/StoredSettings.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -63,7 +65,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-class StoredSettings {
+class SqliteSettings final : public StoredSettings {
     struct Passkey {
         explicit Passkey() = default;
     };
@@ -76,7 +78,7 @@ public:
      * (a folder not creatable, a path that is not a regular file, a damaged file that cannot be moved aside);
      * `message`, when given, then receives the reason, and otherwise whatever `lastMessage()` says.
      */
-    static std::unique_ptr<StoredSettings> open(const std::string& path, std::string* message = nullptr);
+    static std::unique_ptr<SqliteSettings> open(const std::string& path, std::string* message = nullptr);
 
     /**
      * $SHORELINE_STORE when set; else $XDG_DATA_HOME/shoreline/settings.db (when set and absolute); else
@@ -84,59 +86,42 @@ public:
      */
     static std::string defaultPath();
 
-    explicit StoredSettings(Passkey);
-    StoredSettings(const StoredSettings&) = delete;
-    StoredSettings& operator=(const StoredSettings&) = delete;
+    explicit SqliteSettings(Passkey);
     /** Commits what is still queued (best effort: call commit() first to learn whether it worked). */
-    ~StoredSettings();
+    ~SqliteSettings() override;
 
-    /** The value under `key`, or 0 when it was never written. */
-    int32_t getInt(std::string_view key) const { return getInt(key, 0); }
-    /** The value under `key`, or `fallback` when it was never written. */
-    int32_t getInt(std::string_view key, int32_t fallback) const;
-    /** Replaces the value under `key` at once and queues the write for the next commit. */
-    void setInt(std::string_view key, int32_t value);
-    bool hasKey(std::string_view key) const;
-    /** Every key and its value, sorted by key (byte order). */
-    std::vector<std::pair<std::string, int32_t>> all() const;
+    using StoredSettings::getInt;
+    int32_t getInt(std::string_view key, int32_t fallback) const override;
+    void setInt(std::string_view key, int32_t value) override;
+    bool hasKey(std::string_view key) const override;
+    std::vector<std::pair<std::string, int32_t>> all() const override;
 
     /**
      * Writes every queued write in one transaction; does nothing when none is queued. On failure nothing of
      * it reaches the file, every write stays queued for the next commit, `lastError()` says why, and the
      * result is false.
      */
-    bool commit();
+    bool commit() override;
     /** Commits with a full sync (see the top of this file), and syncs what earlier commits left unsynced. */
-    bool commitDurably();
-    /** The next commit that succeeds syncs fully: the engine asks for it at scene changes and at exit. */
-    void syncNextCommit() { fullSyncDue_ = true; }
-    /** A commit that carries a write of `key` syncs fully. */
-    void addDurableKey(std::string key);
-    /** True when the next commit will sync fully. */
-    bool fullSyncDue() const { return fullSyncDue_; }
-
-    /**
-     * `key` as a token of a scenario script: as it is, or in double quotes (with \" and \\) when it is empty,
-     * starts with '"' or '#', or holds a space or a control character; inside quotes a control character is
-     * written \n, \r, \t or \xHH, so that every key prints on one line and no two keys print alike.
-     */
-    static std::string quoteKey(std::string_view key);
+    bool commitDurably() override;
+    void syncNextCommit() override { fullSyncDue_ = true; }
+    void addDurableKey(std::string key) override;
+    bool fullSyncDue() const override { return fullSyncDue_; }
 
     /** Number of keys whose latest value has not reached the file yet. */
-    std::size_t pendingCount() const { return pending_.size(); }
-    /** Commits that wrote at least one value since the store opened (the browser build copies the file). */
-    std::uint64_t commitCount() const { return commits_; }
+    std::size_t pendingCount() const override { return pending_.size(); }
+    std::uint64_t commitCount() const override { return commits_; }
 
     /** False while the file cannot be written (see the top of this file) or the latest commit failed. */
-    bool canSave() const { return writeProblem_.empty() && error_.empty(); }
+    bool canSave() const override { return writeProblem_.empty() && error_.empty(); }
     /** Least time between two tries to open an unwritable file for writing again. */
-    void setWriteRetryInterval(std::chrono::milliseconds interval) { writeRetryInterval_ = interval; }
+    void setWriteRetryInterval(std::chrono::milliseconds interval) override {
+        writeRetryInterval_ = interval;
+    }
 
-    /** What opening had to report (a damaged file moved aside), or empty after a clean open. */
-    const std::string& lastMessage() const { return message_; }
-    /** Why the latest commit failed, or empty when it succeeded. */
-    const std::string& lastError() const { return error_; }
-    const std::string& path() const { return path_; }
+    const std::string& lastMessage() const override { return message_; }
+    const std::string& lastError() const override { return error_; }
+    const std::string& path() const override { return path_; }
 
 private:
     struct KeyHash {
