@@ -41,11 +41,12 @@ const ProgramSource kPrograms[] = {
     {"upscale", &kUpscaleVertexShader, &kUpscaleFragmentShader, ""},
 };
 /** A shadow map of `size` texels (sampled with a depth comparison) and the framebuffer that draws into it,
- * left bound. */
+ * left bound. 16-bit depths: over the sun's 250 m of depth a step is 4 mm, well inside the scene shaders'
+ * bias, and the map takes half the memory of a 24-bit one (which the driver keeps in 32 bits). */
 void makeShadowMap(int size, unsigned& map, unsigned& fbo) {
     glGenTextures(1, &map);
     glBindTexture(GL_TEXTURE_2D, map);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -53,12 +54,20 @@ void makeShadowMap(int size, unsigned& map, unsigned& fbo) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
+}
+
+/** The shadow casters' depth offset: the slope's share only. The scene shaders' bias covers a depth step (a
+ * constant unit of the 16-bit map is 4 mm, and would pull the shadows' edges in). */
+void casterOffset() {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 0.0f);
 }
 
 /** The depth and blend state of the opaque pass, and (after it) of the see-through one. */
@@ -122,7 +131,7 @@ bool GlesRenderer::init(std::string& error) {
     meshes_[RenderWorld::SphereMesh] = upload(makeSphere());
     meshes_[RenderWorld::CylinderMesh] = upload(makeCylinder());
     meshes_[RenderWorld::PlaneMesh] = upload(makePlane(1));
-    meshes_[RenderWorld::SeaMesh] = upload(makePlane(160));
+    meshes_[RenderWorld::SeaMesh] = upload(makeSeaGrid());
     meshes_[RenderWorld::QuadMesh] = upload(makeQuad());
 
     glGenVertexArrays(1, &particleVao_);
@@ -143,17 +152,24 @@ bool GlesRenderer::init(std::string& error) {
                           at(offsetof(ParticleVertex, colour)));
     glBindVertexArray(0);
 
-    makeShadowMap(shadowMapSize, shadowMap_, shadowFbo_);
-    const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!shadowOk) {
-        engine_.log.warning("render: the driver has no depth texture target; shadows are off");
-        glDeleteFramebuffers(1, &shadowFbo_);
-        shadowFbo_ = 0;
-    }
     meshes_.reserve(256);
     gpuTextures_.reserve(64);
     return true;
+}
+
+bool GlesRenderer::ensureShadowMap() {
+    if (shadowFbo_) return true;
+    if (shadowMapRefused_) return false;
+    makeShadowMap(shadowMapSize, shadowMap_, shadowFbo_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (complete) return true;
+    engine_.log.warning("render: the driver has no depth texture target; shadows are off");
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowMap_);
+    shadowFbo_ = shadowMap_ = 0;
+    shadowMapRefused_ = true;
+    return false;
 }
 
 GlesRenderer::ProgramId GlesRenderer::sceneProgram(const DrawItem& item, bool shadows) {
@@ -275,7 +291,11 @@ void GlesRenderer::warmDraw(ProgramId id) {
         }
         glDeleteVertexArrays(1, &empty);
     } else {
-        GpuMesh mesh = upload(makeBox());
+        // The sea is drawn from its grid's vertex layout, everything else from a mesh's.
+        SeaGrid cell;
+        cell.vertices = {{{0, 0, 0, 0}}, {{1, 0, 0, 0}}, {{0, 1, 0, 0}}};
+        cell.indices = {0, 1, 2};
+        GpuMesh mesh = sea ? upload(cell) : upload(makeBox());
         const DrawInstance one;
         glGenBuffers(1, &instances);
         glBindBuffer(GL_ARRAY_BUFFER, instances);
@@ -285,8 +305,7 @@ void GlesRenderer::warmDraw(ProgramId id) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(1, 1, 2, 2);
             opaqueState();
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(2.0f, 4.0f);
+            casterOffset();
         } else {
             glUniform1i(p.uniform("uTexture"), 0);
             glUniform1i(p.uniform("uShadowMap"), 1);
@@ -308,7 +327,8 @@ void GlesRenderer::warmDraw(ProgramId id) {
             opaqueState();
             if (sea) seeThroughState();
         }
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount,
+                                mesh.shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr, 1);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
@@ -346,22 +366,35 @@ void GlesRenderer::finishWarmup() {
 
 // ---- Meshes and textures ----
 
+void GlesRenderer::beginMesh(GpuMesh& m, const void* vertices, std::size_t vertexBytes, const void* indices,
+                             std::size_t indexBytes) {
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indices, GL_STATIC_DRAW);
+    // The instances' attributes: their buffer and places are set before each draw (bindInstances).
+    for (GLuint i = 4; i <= 8; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, GL_STATIC_DRAW);
+}
+
 GlesRenderer::GpuMesh GlesRenderer::upload(const MeshData& data) {
     GpuMesh m;
     m.made = true;
     m.indexCount = static_cast<int>(data.indices.size());
     if (m.indexCount == 0) return m;
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glGenBuffers(1, &m.ibo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
-                 GL_STATIC_DRAW);
+    // Half the room for the indices of a mesh that 16 bits can number (all but the largest).
+    m.shortIndices = data.vertices.size() <= 65536;
+    std::vector<std::uint16_t> shortIndices;
+    if (m.shortIndices) shortIndices.assign(data.indices.begin(), data.indices.end());
+    beginMesh(m, data.vertices.data(), data.vertices.size() * sizeof(MeshVertex),
+              m.shortIndices ? static_cast<const void*>(shortIndices.data()) : data.indices.data(),
+              data.indices.size() * (m.shortIndices ? sizeof(std::uint16_t) : sizeof(std::uint32_t)));
     const auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), at(offsetof(MeshVertex, position)));
@@ -372,11 +405,20 @@ GlesRenderer::GpuMesh GlesRenderer::upload(const MeshData& data) {
                           at(offsetof(MeshVertex, colour)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), at(offsetof(MeshVertex, uv)));
-    // The instances' attributes: their buffer and places are set before each draw (bindInstances).
-    for (GLuint i = 4; i <= 8; ++i) {
-        glEnableVertexAttribArray(i);
-        glVertexAttribDivisor(i, 1);
-    }
+    glBindVertexArray(0);
+    return m;
+}
+
+GlesRenderer::GpuMesh GlesRenderer::upload(const SeaGrid& grid) {
+    GpuMesh m;
+    m.made = true;
+    m.indexCount = static_cast<int>(grid.indices.size());
+    m.shortIndices = true;
+    beginMesh(m, grid.vertices.data(), grid.vertices.size() * sizeof(SeaGrid::Vertex), grid.indices.data(),
+              grid.indices.size() * sizeof(std::uint16_t));
+    // Whole cells, 4 shorts a vertex: only the sea's shader reads them (it has no normal, colour or uv).
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_SHORT, GL_FALSE, sizeof(SeaGrid::Vertex), nullptr);
     glBindVertexArray(0);
     return m;
 }
@@ -535,7 +577,8 @@ void GlesRenderer::drawMeshRun(const FramePacket& frame, std::size_t from, std::
                 }
             }
             bindInstances(mesh, first.instance, instanceBuffer_);
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount,
+                                    mesh.shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr, count);
             ++stats_.drawCalls;
             ++(shadowPass ? stats_.shadowDraws : stats_.sceneDraws);
         }
@@ -570,8 +613,7 @@ void GlesRenderer::shadowPass(const FramePacket& frame) {
     glScissor(1, 1, shadowMapSize - 2, shadowMapSize - 2);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
+    casterOffset();
     glUseProgram(shadow->id());
     glUniformMatrix4fv(shadow->uniform("uLightViewProj"), 1, GL_FALSE, &frame.light.shadowViewProj[0][0]);
     drawMeshRun(frame, 0, frame.opaqueCount, true);
@@ -708,7 +750,7 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
     if (viewport.x < 1 || viewport.y < 1) return;
     const Device& device = engine_.service<Device>();
     PacketOptions options;
-    options.shadows = shadowFbo_ && quality_ == RenderQuality::High;
+    options.shadows = quality_ == RenderQuality::High && ensureShadowMap();
     options.screen = {static_cast<float>(device.screenWidth()), static_cast<float>(device.screenHeight())};
     const FramePacket& frame = world_->buildPacket(viewport, options);
     viewProj_ = frame.views.back().viewProj;

@@ -45,6 +45,7 @@ class Engine;
 class RenderWorld;
 class TextureCache;
 struct MeshData;
+struct SeaGrid;
 
 enum class RenderQuality { Low, High };
 
@@ -106,6 +107,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
+        bool shortIndices = false; // 16-bit indices (a mesh of at most 65536 vertices), else 32-bit
         std::uint32_t version = 0;
         bool made = false;
     };
@@ -159,6 +161,10 @@ private:
     static ProgramId sceneProgram(const DrawItem& item, bool shadows);
 
     GpuMesh upload(const MeshData& data);
+    GpuMesh upload(const SeaGrid& grid);
+    /** Makes `m`'s vertex array and buffers, with the instance attributes; leaves the vertex array bound. */
+    void beginMesh(GpuMesh& m, const void* vertices, std::size_t vertexBytes, const void* indices,
+                   std::size_t indexBytes);
     void freeMesh(GpuMesh& m);
     /** The GPU mesh of a packet's mesh id, made on first sight. */
     const GpuMesh& gpuMesh(MeshId id);
@@ -174,6 +180,8 @@ private:
     void drawMeshRun(const FramePacket& frame, std::size_t from, std::size_t to, bool shadowPass);
     void drawParticles(const FramePacket& frame, const DrawItem& item);
     void bindInstances(const GpuMesh& mesh, std::uint32_t first, unsigned buffer);
+    /** The sun's shadow map, made for the first frame that draws shadows; false where the driver has none. */
+    bool ensureShadowMap();
     bool ensureTarget(Target& t, glm::ivec2 size, bool textured = false);
     /** Draws the low-resolution 3D view over the whole of `target` (one textured rectangle). */
     void upscalePass(unsigned target, glm::ivec2 viewport);
@@ -203,6 +211,7 @@ private:
     unsigned particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
     std::size_t particleBytes_ = 0, particleQuads_ = 0;
     unsigned shadowFbo_ = 0, shadowMap_ = 0;
+    bool shadowMapRefused_ = false;
     Target lowTarget_, captureTarget_;
 
     std::vector<GpuMesh> meshes_;         // by MeshId

@@ -1,8 +1,12 @@
 #include "platform/gles3/MeshData.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <map>
+#include <tuple>
+#include <utility>
 
 void MeshData::bounds(glm::vec3& centre, float& radius) const {
     if (vertices.empty()) {
@@ -152,6 +156,68 @@ MeshData makeQuad() {
     }
     m.indices = {0, 1, 2, 0, 2, 3};
     return m;
+}
+
+SeaGrid makeSeaGrid() {
+    struct Ring {
+        int step, inner, outer; // the squares' side, and the ring's inner and outer half-widths, in cells
+    };
+    constexpr std::array<Ring, 4> rings{{{1, 0, 24}, {2, 24, 48}, {4, 48, 96}, {8, 96, seaGridCells}}};
+    // Triangles in the order a full plane draws them: by the row of their square, then along it.
+    struct Triangle {
+        int z, x, n;
+        std::array<glm::ivec2, 3> corners;
+    };
+    std::vector<Triangle> triangles;
+    for (const Ring& r : rings) {
+        const int s = r.step;
+        for (int z0 = -r.outer; z0 < r.outer; z0 += s)
+            for (int x0 = -r.outer; x0 < r.outer; x0 += s) {
+                const int x1 = x0 + s, z1 = z0 + s;
+                const bool inside = x0 >= -r.inner && x1 <= r.inner && z0 >= -r.inner && z1 <= r.inner;
+                if (inside) continue;
+                int n = 0;
+                const auto add = [&](glm::ivec2 p, glm::ivec2 q, glm::ivec2 u) {
+                    triangles.push_back({z0, x0, n++, {p, q, u}});
+                };
+                // Around the square in the full plane's winding; the side that borders the finer ring, if any
+                // (a corner square only touches it), runs from corners[side] to the next corner.
+                const std::array<glm::ivec2, 4> c{{{x0, z0}, {x0, z1}, {x1, z1}, {x1, z0}}};
+                const bool alongZ = z0 >= -r.inner && z1 <= r.inner, alongX = x0 >= -r.inner && x1 <= r.inner;
+                int side = -1;
+                if (alongZ && x0 == r.inner) side = 0;
+                if (alongX && z1 == -r.inner) side = 1;
+                if (alongZ && x1 == -r.inner) side = 2;
+                if (alongX && z0 == r.inner) side = 3;
+                if (side < 0) {
+                    // Along the same diagonal as a full plane's squares.
+                    add(c[0], c[1], c[3]);
+                    add(c[3], c[1], c[2]);
+                    continue;
+                }
+                // A fan from the finer ring's vertex in the middle of the shared side.
+                const auto at = [&](int k) { return c[static_cast<std::size_t>((side + k) % 4)]; };
+                const glm::ivec2 middle = (at(0) + at(1)) / 2;
+                add(middle, at(1), at(2));
+                add(middle, at(2), at(3));
+                add(middle, at(3), at(0));
+            }
+    }
+    std::stable_sort(triangles.begin(), triangles.end(), [](const Triangle& a, const Triangle& b) {
+        return std::tie(a.z, a.x, a.n) < std::tie(b.z, b.x, b.n);
+    });
+    SeaGrid grid;
+    std::map<std::pair<int, int>, std::uint16_t> index;
+    for (const Triangle& t : triangles)
+        for (const glm::ivec2 p : t.corners) {
+            auto [it, added] =
+                index.try_emplace({p.x, p.y}, static_cast<std::uint16_t>(grid.vertices.size()));
+            if (added)
+                grid.vertices.push_back(
+                    {{static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y), 0, 0}});
+            grid.indices.push_back(it->second);
+        }
+    return grid;
 }
 
 namespace {

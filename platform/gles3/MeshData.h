@@ -42,6 +42,27 @@ MeshData makeCylinder(int segments = 24);
 MeshData makePlane(int cells = 1);
 /** A square of side 1 in the XY plane around the origin, facing +Z (a sprite standing in the world). */
 MeshData makeQuad();
+
+/** The cells of a sea plane along each side: the waves' finest grid. */
+constexpr int seaGridCells = 160;
+
+/**
+ * The sea's grid, laid around the camera by the sea's vertex shader: each vertex is a whole number of the
+ * plane's cells (seaGridCells along a side) from the cell under the camera, with w = 0 (other meshes drawn
+ * with the sea's shader have w = 1). Within 24 cells of that cell every cell is drawn, as on a plane of
+ * seaGridCells x seaGridCells squares split along the same diagonal, in the same order; beyond, squares of
+ * 2, then 4 (from 48 cells), then 8 (from 96 cells) cells a side, out to seaGridCells each way, so that the
+ * grid covers the plane from anywhere on it (the shader clamps what lies beyond to its edges). Where a
+ * ring meets a finer one, its squares take in the finer ring's middle vertex: no cracks between them.
+ */
+struct SeaGrid {
+    struct Vertex {
+        std::int16_t cells[4]; // x and z in cells from the camera's cell, 0, 0
+    };
+    std::vector<Vertex> vertices;
+    std::vector<std::uint16_t> indices;
+};
+SeaGrid makeSeaGrid();
 /**
  * A grid of `columns` x `rows` samples (each a fraction 0..1 of size.y) from the origin along +X and +Z over
  * size.x and size.z, with smooth normals. Fewer than 2 x 2 samples make an empty mesh. Every sample is a

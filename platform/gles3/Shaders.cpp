@@ -1,7 +1,18 @@
 #include "platform/gles3/Shaders.h"
 
+#include "platform/gles3/MeshData.h"
+
+// The sea's vertex shader lays the sea's grid (MeshData.h) on its plane in whole cells.
+static_assert(seaGridCells == 160, "kSeaCells below counts the sea grid's cells");
+
 const char* const kSceneVertexShader = R"(#version 300 es
+#ifdef SEA
+// The sea's grid gives its vertices as whole cells from the camera's cell, w = 0 (see seaGridPoint); any
+// other mesh drawn with the sea's shader gives its positions, w = 1.
+layout(location = 0) in vec4 aPosition;
+#else
 layout(location = 0) in vec3 aPosition;
+#endif
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec2 aUv;
@@ -33,9 +44,30 @@ out vec2 vUv;
 #ifdef SHADOWS
 out vec3 vLight;
 #endif
+#ifdef SEA
+const float kSeaCells = 160.0;
+// Where a vertex of the sea's grid lies on its plane (a unit square in XZ): `cells` from the cell under the
+// camera, which moves in steps of 8 cells, so that the coarser rings' vertices stay where they are as the
+// camera goes; vertices beyond the plane are held at its edge, and their squares fold away.
+vec3 seaGridPoint(vec2 cells, mat4 model) {
+    vec3 toEye = uCameraPosition - model[3].xyz;
+    vec3 x = model[0].xyz, z = model[2].xyz;
+    vec2 eye = vec2(dot(toEye, x) / max(dot(x, x), 1e-12), dot(toEye, z) / max(dot(z, z), 1e-12));
+    vec2 centre = clamp(floor((eye + 0.5) * (kSeaCells / 8.0) + 0.5) * 8.0, 0.0, kSeaCells);
+    vec2 uv = clamp(centre + cells, 0.0, kSeaCells) / kSeaCells;
+    return vec3(uv.x - 0.5, 0.0, uv.y - 0.5);
+}
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+#ifdef SEA
+    bool grid = aPosition.w == 0.0;
+    vec4 world = model * vec4(grid ? seaGridPoint(aPosition.xy, model) : aPosition.xyz, 1.0);
+    vec4 vertexColour = grid ? vec4(1.0) : aColour; // the grid is white
+#else
     vec4 world = model * vec4(aPosition, 1.0);
+    vec4 vertexColour = aColour;
+#endif
     // The inverse transpose up to a factor (normalised away): the cofactors, three cross products rather
     // than an inverse for every vertex.
     mat3 m = mat3(model);
@@ -60,7 +92,7 @@ void main() {
     normal = normalize(vec3(-slope.x, 1.0, -slope.y));
     uv = p * 0.02;
 #endif
-    vec4 base = aColour * iColour;
+    vec4 base = vertexColour * iColour;
     float diffuse = max(dot(normal, uSunDirection), 0.0);
     // From the eye: straight across a triangle (a distance is not), so the fog's distance is taken per pixel
     // and stays right on a surface of a few hundred metres.

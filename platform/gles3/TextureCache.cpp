@@ -142,8 +142,9 @@ void TextureCache::uploadLevels(const unsigned char* pixels, int width, int heig
     const GLint internal = channels == 1 ? GL_R8 : GL_RGBA8;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-    std::vector<unsigned char> level(pixels, pixels + static_cast<std::size_t>(width) * height * channels),
-        next;
+    // Each level from the one above: the first from the caller's pixels, with no copy of them.
+    std::vector<unsigned char> level, next;
+    const unsigned char* above = pixels;
     int w = width, h = height;
     for (GLint mip = 1; w > 1 || h > 1; ++mip) {
         const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
@@ -155,13 +156,14 @@ void TextureCache::uploadLevels(const unsigned char* pixels, int width, int heig
                     for (int dy = 0; dy < 2; ++dy)
                         for (int dx = 0; dx < 2; ++dx) {
                             const int sx = std::min(x * 2 + dx, w - 1), sy = std::min(y * 2 + dy, h - 1);
-                            sum += level[(static_cast<std::size_t>(sy) * w + sx) * channels + c];
+                            sum += above[(static_cast<std::size_t>(sy) * w + sx) * channels + c];
                         }
                     next[(static_cast<std::size_t>(y) * nw + x) * channels + c] =
                         static_cast<unsigned char>((sum + 2) / 4);
                 }
         glTexImage2D(GL_TEXTURE_2D, mip, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, next.data());
         level.swap(next);
+        above = level.data();
         w = nw;
         h = nh;
     }

@@ -1,5 +1,7 @@
 #include "platform/ui/FontFace.h"
 
+#include <algorithm>
+
 #include <stb_truetype.h>
 
 #include "platform/ui/TrueTypeCheck.h"
@@ -56,20 +58,22 @@ bool FontFace::build(const std::string& ttf, std::string& error) {
     ascent_ = static_cast<float>(asc) * scale;
     descent_ = static_cast<float>(-desc) * scale;
     lineGap_ = static_cast<float>(gap) * scale;
+    int used = 0;
+    for (const stbtt_packedchar& p : chars)
+        used = std::max(used, static_cast<int>(p.y1));
+    finishBitmap(alpha, used);
     glyphs_.assign(chars.size(), Glyph{});
-    const float inv = 1.0f / static_cast<float>(size);
+    const glm::vec2 inv{1.0f / static_cast<float>(size), 1.0f / static_cast<float>(height_)};
     for (std::size_t i = 0; i < chars.size(); ++i) {
         const stbtt_packedchar& p = chars[i];
         Glyph& g = glyphs_[i];
-        g.uv0 = {p.x0 * inv, p.y0 * inv};
-        g.uv1 = {p.x1 * inv, p.y1 * inv};
+        g.uv0 = glm::vec2(p.x0, p.y0) * inv;
+        g.uv1 = glm::vec2(p.x1, p.y1) * inv;
         g.offset0 = {p.xoff, p.yoff};
         g.offset1 = {p.xoff2, p.yoff2};
         g.advance = p.xadvance;
     }
     missing_ = glyphs_['?' - kFirst];
-    coverage_ = std::move(alpha);
-    addWhitePatch();
     hasFont_ = true;
     ++generation_;
     return true;
@@ -82,10 +86,11 @@ void FontFace::buildBoxes() {
         for (int x = 0; x < w; ++x)
             if (x < 3 || y < 3 || x >= w - 3 || y >= h - 3)
                 alpha[static_cast<std::size_t>(y + 8) * size + x + 8] = 255;
-    const float inv = 1.0f / static_cast<float>(size);
+    finishBitmap(alpha, 8 + h);
+    const glm::vec2 inv{1.0f / static_cast<float>(size), 1.0f / static_cast<float>(height_)};
     Glyph box;
-    box.uv0 = {8 * inv, 8 * inv};
-    box.uv1 = {(8 + w) * inv, (8 + h) * inv};
+    box.uv0 = glm::vec2(8, 8) * inv;
+    box.uv1 = glm::vec2(8 + w, 8 + h) * inv;
     box.offset0 = {2.0f, -36.0f};
     box.offset1 = {2.0f + w, 0.0f};
     box.advance = 28.0f;
@@ -96,19 +101,23 @@ void FontFace::buildBoxes() {
     ascent_ = 38.0f;
     descent_ = 10.0f;
     lineGap_ = 4.0f;
-    coverage_ = std::move(alpha);
-    addWhitePatch();
     hasFont_ = false;
     ++generation_;
 }
 
-void FontFace::addWhitePatch() {
+void FontFace::finishBitmap(std::vector<unsigned char>& alpha, int used) {
     // The packer fills rows from the top; the last corner stays free for the white patch.
-    for (int y = size - 8; y < size; ++y)
+    height_ = 64;
+    while (height_ < size && height_ < used + 8)
+        height_ *= 2;
+    alpha.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(height_));
+    alpha.shrink_to_fit();
+    for (int y = height_ - 8; y < height_; ++y)
         for (int x = size - 8; x < size; ++x)
-            coverage_[static_cast<std::size_t>(y) * size + x] = 255;
-    const float inv = 1.0f / static_cast<float>(size);
-    whiteUv_ = {(size - 4) * inv, (size - 4) * inv};
+            alpha[static_cast<std::size_t>(y) * size + x] = 255;
+    whiteUv_ = {static_cast<float>(size - 4) / static_cast<float>(size),
+                static_cast<float>(height_ - 4) / static_cast<float>(height_)};
+    coverage_ = std::move(alpha);
 }
 
 char32_t nextCodePoint(const std::string& s, std::size_t& i) {

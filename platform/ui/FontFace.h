@@ -20,7 +20,8 @@
 class FontFace {
 public:
     static constexpr float bakePixels = 48.0f;
-    /** The coverage bitmap is size x size bytes. */
+    /** The coverage bitmap is `size` bytes wide and height() rows: as many as the glyphs take, to a power
+     *  of two (a quarter of `size` for the game's font), so that neither copy of it keeps empty rows. */
     static constexpr int size = 1024;
 
     struct Glyph {
@@ -45,18 +46,21 @@ public:
     /** True when the glyphs came from a real font. */
     bool hasFont() const { return hasFont_; }
 
-    /** The baked bitmap, size x size bytes of coverage, rows from the top. */
+    /** The baked bitmap, size x height() bytes of coverage, rows from the top. */
     const std::vector<unsigned char>& coverage() const { return coverage_; }
+    int height() const { return height_; }
     /** Counts up each time the glyphs are baked again, so an uploaded copy knows when it is stale. */
     unsigned generation() const { return generation_; }
 
 private:
-    void addWhitePatch();
+    /** Keeps the rows down to `used` and room for the white patch, to a power of two, and adds the patch. */
+    void finishBitmap(std::vector<unsigned char>& alpha, int used);
 
     std::vector<unsigned char> coverage_;
     std::vector<Glyph> glyphs_; // code points 32..255
     Glyph missing_;
     glm::vec2 whiteUv_{0.0f};
+    int height_ = size;
     float ascent_ = 38.0f, descent_ = 10.0f, lineGap_ = 4.0f;
     bool hasFont_ = false;
     unsigned generation_ = 0;

@@ -62,7 +62,7 @@ TextureId WidgetPainter::fontTexture(const FontFace& face) {
     for (const FontTexture& t : fontTextures_)
         if (t.face == &face && t.pixels == pixels && t.generation == face.generation()) return t.id;
     const TextureId id =
-        world_->bitmapTexture(&face, pixels, FontFace::size, FontFace::size, 1, face.generation());
+        world_->bitmapTexture(&face, pixels, FontFace::size, face.height(), 1, face.generation());
     for (FontTexture& t : fontTextures_)
         if (t.face == &face) {
             t = FontTexture{&face, pixels, face.generation(), id};

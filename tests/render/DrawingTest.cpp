@@ -11,6 +11,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Sky.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontLibrary.h"
@@ -233,33 +234,60 @@ TEST_F(DrawingTest, WidgetsFillClipAndWrap) {
     EXPECT_NEAR(hi.y, inkHi.y, 2.0f);
 }
 
-TEST_F(DrawingTest, SunlitBoxCastsItsShadow) {
-    Engine& e = *engine;
+namespace {
+/** A 4 m box standing on sunlit ground; the screen points of its shadow and of ground in the sun. */
+struct SunlitBox {
+    glm::ivec2 shadow, sunlit;
+};
+SunlitBox makeSunlitBox(Engine& e) {
     SceneObject& cam = e.createObject("Camera");
     cam.transform.setPosition({0, 20, -20});
     cam.transform.lookAt({0, 0, 0});
-    cam.add<Camera>();
+    const Camera& c = cam.add<Camera>();
     MeshRenderer& ground = e.createObject("Ground").add<MeshRenderer>();
     ground.size = {60, 1, 60};
     ground.transform().setPosition({0, -0.5f, 0});
     MeshRenderer& box = e.createObject("Box").add<MeshRenderer>();
     box.size = {4, 4, 4};
     box.transform().setPosition({0, 4, 0});
-    e.runFrame(1.0f / 60);
-    const Pixels p = shot("draw_shadow");
     // The sun stands behind the camera and to the left: the shadow falls ahead, to the right of the box,
     // where the camera sees the ground past the box's right side.
-    const Camera& c = *cam.get<Camera>();
     const glm::vec3 s = c.worldToScreenPoint({3.5f, 0.0f, 1.5f}, {1280, 720});
     const glm::vec3 lit = c.worldToScreenPoint({-15, 0, -8}, {1280, 720});
-    const glm::vec3 dark = p.at(static_cast<int>(s.x), static_cast<int>(s.y));
-    const glm::vec3 bright = p.at(static_cast<int>(lit.x), static_cast<int>(lit.y));
+    return {glm::ivec2(s), glm::ivec2(lit)};
+}
+} // namespace
+
+TEST_F(DrawingTest, SunlitBoxCastsItsShadow) {
+    Engine& e = *engine;
+    const SunlitBox at = makeSunlitBox(e);
+    e.runFrame(1.0f / 60);
+    const Pixels p = shot("draw_shadow");
+    const glm::vec3 dark = p.at(at.shadow.x, at.shadow.y);
+    const glm::vec3 bright = p.at(at.sunlit.x, at.sunlit.y);
     EXPECT_LT(dark.g, bright.g - 0.2f) << "shadow " << dark.g << " against sunlit " << bright.g;
     EXPECT_GT(screen->renderer()->stats().shadowDraws, 0);
     screen->renderer()->setQuality(RenderQuality::Low);
     const Pixels low = shot("draw_shadow_low");
-    const glm::vec3 flat = low.at(static_cast<int>(s.x), static_cast<int>(s.y));
+    const glm::vec3 flat = low.at(at.shadow.x, at.shadow.y);
     EXPECT_GT(flat.g, bright.g - 0.1f) << "low quality has no shadows";
+}
+
+TEST_F(DrawingTest, AGameStartedAtLowQualityShadowsOnceItIsHigh) {
+    // The shadow map is made for the first frame that draws shadows, not with the renderer.
+    Engine& e = *engine;
+    e.service<Device>().setLowQuality(true); // as the options screen or a stored setting does
+    const SunlitBox at = makeSunlitBox(e);
+    e.runFrame(1.0f / 60);
+    const Pixels low = shot("draw_shadow_low_first");
+    EXPECT_EQ(screen->renderer()->stats().shadowDraws, 0);
+    e.service<Device>().setLowQuality(false);
+    e.runFrame(1.0f / 60);
+    const Pixels high = shot("draw_shadow_high_later");
+    EXPECT_GT(screen->renderer()->stats().shadowDraws, 0);
+    const glm::vec3 bright = high.at(at.sunlit.x, at.sunlit.y);
+    EXPECT_GT(low.at(at.shadow.x, at.shadow.y).g, bright.g - 0.1f) << "no shadow at low quality";
+    EXPECT_LT(high.at(at.shadow.x, at.shadow.y).g, bright.g - 0.2f) << "the shadow at high quality";
 }
 
 TEST_F(DrawingTest, APixelBudgetCapsTheThreeDViewButTheFrameStillFillsTheScreen) {
@@ -396,6 +424,66 @@ TEST_F(DrawingTest, ResizingLaysTheCanvasOutAgain) {
     const Pixels p = shot("draw_resized");
     EXPECT_EQ(p.width, 800);
     EXPECT_GT(glyphPixels(p, "/Canvas/MainScreen/VehicleName"), 100);
+}
+
+// The sea's grid is laid around the camera, finer near it: wherever the camera stands, on the plane or off
+// it, the plane shows out to its edges and no further.
+TEST_F(DrawingTest, TheSeaCoversItsWholePlaneWhereverTheCameraStands) {
+    Engine& e = *engine;
+    auto red = std::make_shared<Material>();
+    red->shader = "sea";
+    red->colour = {0.9f, 0.1f, 0.1f, 1.0f};
+    MeshRenderer& sea = e.createObject("Sea").add<MeshRenderer>();
+    sea.mesh = MeshKind::Plane;
+    sea.size = {400, 1, 400}; // from -200 to 200
+    sea.setSharedMaterial(red);
+    Sky& air = e.createObject("Air").add<Sky>();
+    air.fogStart = 5000; // no fog: the sea's own colour out to its edges
+    air.fogEnd = 6000;
+    SceneObject& cam = e.createObject("Camera");
+    Camera& camera = cam.add<Camera>();
+    struct Case {
+        const char* where;
+        glm::vec3 eye, target;
+        std::vector<glm::vec3> sea, beyond;
+    };
+    const Case cases[] = {
+        {"beyond a corner, off the plane",
+         {330, 300, -330},
+         {0, 0, 0},
+         {{-185, 0, 185}, {185, 0, 185}, {0, 0, 0}},
+         {{-215, 0, 215}, {215, 0, 215}}},
+        {"at an edge, looking across",
+         {0, 120, -195},
+         {0, 0, 60},
+         {{0, 0, 190}, {-60, 0, 100}, {0, 0, -60}},
+         {{0, 0, 215}}},
+        {"high above the middle",
+         {0, 700, -1},
+         {0, 0, 0},
+         {{-190, 0, -190}, {190, 0, 190}, {-190, 0, 190}},
+         {{-215, 0, 0}, {0, 0, 215}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        cam.transform.setPosition(c.eye);
+        cam.transform.lookAt(c.target);
+        e.runFrame(1.0f / 60);
+        const Pixels p = shot(std::string("draw_sea_") + c.where);
+        const auto at = [&](glm::vec3 w) {
+            const glm::vec3 s = camera.worldToScreenPoint(w, {1280, 720});
+            EXPECT_TRUE(s.z > 0 && s.x >= 0 && s.x < 1280 && s.y >= 0 && s.y < 720) << "in view";
+            return p.at(static_cast<int>(s.x), static_cast<int>(s.y));
+        };
+        for (const glm::vec3 w : c.sea) {
+            const glm::vec3 colour = at(w);
+            EXPECT_GT(colour.r, colour.b + 0.2f) << "the sea at " << w.x << ", " << w.z;
+        }
+        for (const glm::vec3 w : c.beyond) {
+            const glm::vec3 colour = at(w);
+            EXPECT_TRUE(bluish(colour)) << "the sky beyond the sea at " << w.x << ", " << w.z;
+        }
+    }
 }
 
 TEST_F(DrawingTest, AThousandRenderersInFourMaterialsTakeAFewDrawCalls) {

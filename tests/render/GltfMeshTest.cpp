@@ -1,9 +1,11 @@
 #include "platform/content/ContentFolder.h"
 #include "platform/gles3/MeshData.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <glm/common.hpp>
 #include <gtest/gtest.h>
@@ -185,6 +187,71 @@ TEST(MeshData, HeightfieldsOnACoarserGridStayClosedAndKeepTheirEdges) {
         }
         EXPECT_EQ(once, border);
     }
+}
+
+// The sea's grid around the camera: near it the very squares of a full plane in the same order (so the near
+// sea looks as it did), coarser squares beyond, and closed everywhere (no T-junction to see the sky through)
+// out to a square that covers the plane from anywhere on it.
+TEST(MeshData, TheSeaGridIsAFullPlaneNearTheCameraAndClosedOutToThePlanesSize) {
+    const SeaGrid grid = makeSeaGrid();
+    ASSERT_EQ(grid.indices.size() % 3, 0u);
+    ASSERT_LT(grid.vertices.size(), 65536u);
+    const auto cell = [&](std::uint16_t i) {
+        const SeaGrid::Vertex& v = grid.vertices.at(i);
+        EXPECT_EQ(v.cells[2], 0);
+        EXPECT_EQ(v.cells[3], 0) << "w = 0 marks the grid for the sea's shader";
+        return glm::ivec2(v.cells[0], v.cells[1]);
+    };
+    // Far fewer triangles than the full plane's seaGridCells^2 * 2.
+    EXPECT_LT(grid.indices.size() / 3, static_cast<std::size_t>(seaGridCells * seaGridCells * 2 / 3));
+
+    // Near the camera: a full plane of 48 x 48 squares around it, triangle for triangle.
+    constexpr int nearCells = 24;
+    const MeshData plane = makePlane(2 * nearCells);
+    const auto planeCell = [&](std::uint32_t i) {
+        const glm::vec2 uv = plane.vertices.at(i).uv * static_cast<float>(2 * nearCells);
+        return glm::ivec2(glm::round(uv)) - glm::ivec2(nearCells);
+    };
+    std::vector<glm::ivec2> expected, nearTriangles;
+    for (std::uint32_t i : plane.indices)
+        expected.push_back(planeCell(i));
+    double area = 0;
+    std::map<std::pair<int, int>, int> pointUses;
+    std::map<std::pair<std::pair<int, int>, std::pair<int, int>>, int> edgeUses;
+    for (std::size_t t = 0; t < grid.indices.size(); t += 3) {
+        const glm::ivec2 a = cell(grid.indices[t]), b = cell(grid.indices[t + 1]),
+                         c = cell(grid.indices[t + 2]);
+        const int twice = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        EXPECT_LT(twice, 0) << "wound as the plane's squares, and not flat";
+        area += std::abs(twice) / 2.0;
+        bool near = true;
+        for (const glm::ivec2 p : {a, b, c}) {
+            EXPECT_LE(std::max(std::abs(p.x), std::abs(p.y)), seaGridCells);
+            near = near && std::max(std::abs(p.x), std::abs(p.y)) <= nearCells;
+        }
+        if (near) nearTriangles.insert(nearTriangles.end(), {a, b, c});
+        for (int k = 0; k < 3; ++k) {
+            const glm::ivec2 p = std::array{a, b, c}[k], q = std::array{a, b, c}[(k + 1) % 3];
+            const auto pp = std::make_pair(p.x, p.y), qq = std::make_pair(q.x, q.y);
+            ++edgeUses[{std::min(pp, qq), std::max(pp, qq)}];
+        }
+    }
+    EXPECT_EQ(nearTriangles, expected);
+    const double side = 2.0 * seaGridCells;
+    EXPECT_DOUBLE_EQ(area, side * side) << "the triangles tile the square";
+    // Every edge inside the square is shared by two triangles; only the square's rim is used once.
+    int wrong = 0;
+    std::string first;
+    for (const auto& [edge, uses] : edgeUses) {
+        const auto [p, q] = edge;
+        const bool rim = (p.first == q.first && std::abs(p.first) == seaGridCells) ||
+                         (p.second == q.second && std::abs(p.second) == seaGridCells);
+        if (uses == (rim ? 1 : 2)) continue;
+        if (wrong++ == 0)
+            first =
+                fmt::format("({}, {}) - ({}, {}) used {} times", p.first, p.second, q.first, q.second, uses);
+    }
+    EXPECT_EQ(wrong, 0) << "the first: " << first;
 }
 
 TEST_F(GltfMeshTest, EveryIndexOffsetAndCountIsCheckedBeforeUse) {

@@ -195,6 +195,14 @@ TEST_F(RendererKindsTest, EveryKindOfRendererMakesPixels) {
              return r;
          },
          20000},
+        {"sea on a box (its own vertices, not the sea's grid)",
+         [&](Engine& e) -> Behaviour& {
+             MeshRenderer& r = at(e, "Buoy", {0, 1, 0}).add<MeshRenderer>();
+             r.size = {2, 2, 2};
+             r.setMaterial(colour({0.9f, 0.2f, 0.1f, 1}, "sea"));
+             return r;
+         },
+         2000},
         {"sky",
          [&](Engine& e) -> Behaviour& {
              Sky& s = at(e, "Air", {0, 0, 0}).add<Sky>();

@@ -1,5 +1,6 @@
 // Text layout with the game's own font, headless: the font comes from the content, lines wrap inside the
 // rectangle, alignment places the block, and a missing font falls back to boxes with one warning.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "platform/core/ContentReader.h"
@@ -126,4 +127,34 @@ TEST(TextLayoutTest, AMissingFontWarnsOnceAndLaysOutBoxes) {
     layout.lay(missing, "abc", 48, Text::Alignment::UpperLeft, Rect{{0, 0}, {500, 100}});
     ASSERT_EQ(layout.quads().size(), 3u);
     EXPECT_FLOAT_EQ(layout.lines()[0].width, 3 * missing.glyph(U'a').advance);
+}
+
+// The baked bitmap keeps only the rows its glyphs take (to a power of two): each glyph's corners fall inside
+// it and hold ink, and the solid patch that plain rectangles read is solid, for a real font and for boxes.
+TEST(TextLayoutTest, TheFontBitmapKeepsTheRowsItsGlyphsTakeAndItsSolidPatch) {
+    TestEngine engine;
+    FontLibrary& fonts = engine.service<FontLibrary>();
+    for (const FontFace* face : {&fonts.face(""), &fonts.face("NoSuchFont")}) {
+        SCOPED_TRACE(face->hasFont() ? "the game's font" : "boxes");
+        const int h = face->height();
+        EXPECT_LT(h, FontFace::size) << "not a square of mostly empty rows";
+        EXPECT_EQ(h & (h - 1), 0) << "a power of two";
+        ASSERT_EQ(face->coverage().size(), static_cast<std::size_t>(FontFace::size) * h);
+        const auto at = [&](glm::vec2 uv) {
+            const int x = static_cast<int>(uv.x * FontFace::size), y = static_cast<int>(uv.y * h);
+            EXPECT_TRUE(x >= 0 && x < FontFace::size && y >= 0 && y < h) << uv.x << ", " << uv.y;
+            return face->coverage()[static_cast<std::size_t>(std::clamp(y, 0, h - 1)) * FontFace::size +
+                                    static_cast<std::size_t>(std::clamp(x, 0, FontFace::size - 1))];
+        };
+        EXPECT_EQ(at(face->whiteUv()), 255);
+        for (char32_t c : {U'M', U'g', U'é', U'ÿ', U'?'}) {
+            const FontFace::Glyph& g = face->glyph(c);
+            EXPECT_LE(g.uv1.y * static_cast<float>(h), static_cast<float>(h));
+            int ink = 0;
+            for (float v = g.uv0.y; v < g.uv1.y; v += 1.0f / static_cast<float>(h))
+                for (float u = g.uv0.x; u < g.uv1.x; u += 1.0f / FontFace::size)
+                    ink += at({u, v}) > 128;
+            EXPECT_GT(ink, 20) << "the glyph's pixels are where its corners say";
+        }
+    }
 }
