@@ -105,6 +105,14 @@ struct DrawingTest : ::testing::Test {
     }
 };
 
+/** A camera at `eye` looking at `target`. */
+Camera& cameraAt(Engine& e, glm::vec3 eye, glm::vec3 target) {
+    SceneObject& cam = e.createObject("Camera");
+    cam.transform.setPosition(eye);
+    cam.transform.lookAt(target);
+    return cam.add<Camera>();
+}
+
 bool bluish(glm::vec3 c) {
     return c.b > c.r + 0.1f && c.b > 0.3f;
 }
@@ -240,10 +248,7 @@ struct SunlitBox {
     glm::ivec2 shadow, sunlit;
 };
 SunlitBox makeSunlitBox(Engine& e) {
-    SceneObject& cam = e.createObject("Camera");
-    cam.transform.setPosition({0, 20, -20});
-    cam.transform.lookAt({0, 0, 0});
-    const Camera& c = cam.add<Camera>();
+    const Camera& c = cameraAt(e, {0, 20, -20}, {0, 0, 0});
     MeshRenderer& ground = e.createObject("Ground").add<MeshRenderer>();
     ground.size = {60, 1, 60};
     ground.transform().setPosition({0, -0.5f, 0});
@@ -488,10 +493,7 @@ TEST_F(DrawingTest, TheSeaCoversItsWholePlaneWhereverTheCameraStands) {
 
 TEST_F(DrawingTest, AThousandRenderersInFourMaterialsTakeAFewDrawCalls) {
     Engine& e = *engine;
-    SceneObject& cam = e.createObject("Camera");
-    cam.transform.setPosition({0, 30, -40});
-    cam.transform.lookAt({0, 0, 20});
-    cam.add<Camera>();
+    Camera& camera = cameraAt(e, {0, 30, -40}, {0, 0, 20});
     std::vector<MaterialHandle> materials;
     for (glm::vec4 c :
          {glm::vec4(1, 0, 0, 1), glm::vec4(0, 1, 0, 1), glm::vec4(0, 0, 1, 1), glm::vec4(1, 1, 0, 1)}) {
@@ -511,7 +513,7 @@ TEST_F(DrawingTest, AThousandRenderersInFourMaterialsTakeAFewDrawCalls) {
     EXPECT_LE(stats.sceneDraws, 8) << "two meshes in four colours: instanced";
     EXPECT_LE(stats.drawCalls, 20);
     // Behind the camera nothing is drawn.
-    cam.transform.lookAt({0, 30, -100});
+    camera.transform().lookAt({0, 30, -100});
     e.runFrame(1.0f / 60);
     EXPECT_EQ(screen->renderer()->stats().items, 0);
     EXPECT_EQ(screen->renderer()->stats().culled, 1000) << "frustum culling";
@@ -599,10 +601,7 @@ TEST(DrawingNamedMesh, GltfMeshesDrawWithTheirVertexColours) {
 
 TEST_F(DrawingTest, ACasterBehindTheCameraStillShadowsTheView) {
     Engine& e = *engine;
-    SceneObject& cam = e.createObject("Camera");
-    cam.transform.setPosition({0, 10, -20});
-    cam.transform.lookAt({0, 0, 10});
-    cam.add<Camera>();
+    const Camera& c = cameraAt(e, {0, 10, -20}, {0, 0, 10});
     // A low evening sun behind the camera.
     SceneObject& sun = e.createObject("Sun");
     sun.transform.lookAt(glm::vec3(0.0f) - glm::normalize(glm::vec3(0.0f, 0.2f, -1.0f)));
@@ -617,7 +616,6 @@ TEST_F(DrawingTest, ACasterBehindTheCameraStillShadowsTheView) {
     e.runFrame(1.0f / 60);
     const Pixels p = shot("draw_shadow_from_behind");
     EXPECT_EQ(screen->renderer()->stats().culled, 1) << "the block itself is not in view";
-    const Camera& c = *cam.get<Camera>();
     const glm::vec3 shaded = c.worldToScreenPoint({0, 0, -9}, {1280, 720});
     const glm::vec3 lit = c.worldToScreenPoint({10, 0, -9}, {1280, 720});
     ASSERT_GT(shaded.y, 0.0f) << "the probe is in view";
@@ -630,10 +628,7 @@ TEST_F(DrawingTest, AFrameThatShowsAPictureForTheFirstTimeKeepsItsShadows) {
     // The ground's picture is read and uploaded in the frame that first draws it, while the shadow map is
     // bound for the view: that frame must look like the next one, shadows and all.
     Engine& e = *engine;
-    SceneObject& cam = e.createObject("Camera");
-    cam.transform.setPosition({0, 20, -20});
-    cam.transform.lookAt({0, 0, 0});
-    cam.add<Camera>();
+    cameraAt(e, {0, 20, -20}, {0, 0, 0});
     MeshRenderer& ground = e.createObject("Ground").add<MeshRenderer>();
     ground.size = {60, 1, 60};
     ground.transform().setPosition({0, -0.5f, 0});
@@ -659,10 +654,7 @@ TEST_F(DrawingTest, AShadowEndsWhereItsCasterEndsBeyondTheShadowMap) {
     // runs into the map's far edge. Past the wall's end the ground is lit, not the strip drawn on to the
     // horizon from the map's edge.
     Engine& e = *engine;
-    SceneObject& cam = e.createObject("Camera");
-    cam.transform.setPosition({-12, 14, -20});
-    cam.transform.lookAt({0, 0, 60});
-    cam.add<Camera>();
+    const Camera& c = cameraAt(e, {-12, 14, -20}, {0, 0, 60});
     // The sun stands to the right, 45 degrees up: the wall's shadow falls to its left, as wide as it is tall.
     SceneObject& sun = e.createObject("Sun");
     sun.transform.lookAt(-glm::normalize(glm::vec3(1.0f, 1.0f, 0.0f)));
@@ -675,7 +667,6 @@ TEST_F(DrawingTest, AShadowEndsWhereItsCasterEndsBeyondTheShadowMap) {
     wall.transform().setPosition({4, 2, 45}); // z from -10 to 100
     e.runFrame(1.0f / 60);
     const Pixels p = shot("draw_shadow_edge");
-    const Camera& c = *cam.get<Camera>();
     const auto probe = [&](glm::vec3 world) {
         const glm::vec3 s = c.worldToScreenPoint(world, {1280, 720});
         EXPECT_TRUE(s.x > 0 && s.x < 1280 && s.y > 0 && s.y < 720)
