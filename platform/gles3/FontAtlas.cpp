@@ -1,6 +1,8 @@
 #include "platform/gles3/FontAtlas.h"
 
+#include <cstddef>
 #include <epoxy/gl.h>
+#include <vector>
 
 #include "platform/gles3/TextureCache.h"
 #include "platform/render/RenderWorld.h"
@@ -15,10 +17,16 @@ void FontAtlas::upload(const TextureSource& bitmap) {
     generation_ = bitmap.generation;
     if (!texture_) glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    // One channel of coverage: a quarter of the memory of RGBA.
-    TextureCache::uploadLevels(bitmap.pixels, bitmap.width, bitmap.height, bitmap.channels == 1 ? 1 : 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (bitmap.channels == 1) {
+        // Coverage goes up as the alpha of white, in a sprite's format: the widgets draw both with one
+        // program, which the software driver compiles once per format it samples.
+        const std::size_t pixels = static_cast<std::size_t>(bitmap.width) * bitmap.height;
+        std::vector<unsigned char> rgba(pixels * 4, 255);
+        for (std::size_t i = 0; i < pixels; ++i)
+            rgba[i * 4 + 3] = bitmap.pixels[i];
+        TextureCache::uploadLevels(rgba.data(), bitmap.width, bitmap.height, 4);
+    } else {
+        TextureCache::uploadLevels(bitmap.pixels, bitmap.width, bitmap.height, 4);
+    }
+    TextureCache::sampleFor(TextureUse::Screen);
 }

@@ -1,7 +1,7 @@
 // FontAtlas: the texture of a bitmap that the frame packet names (TextureSource::Kind::Bitmap), such as a
-// font's coverage (FontFace, baked in the widget layer): one or four channels uploaded with their mip levels;
-// a one-channel bitmap is read by the widget shader as the alpha of white. The bitmap's metrics and the text
-// layout stay in the widget layer; this keeps only the GL side.
+// font's coverage (FontFace, baked in the widget layer): one or four channels, uploaded with their mip levels
+// as RGBA and sampled as a sprite is; a one-channel bitmap goes up as the alpha of white. The bitmap's
+// metrics and the text layout stay in the widget layer; this keeps only the GL side.
 //
 //     FontAtlas atlas;
 //     atlas.upload(world.textures()[id]);        // again only when the bitmap's generation changes

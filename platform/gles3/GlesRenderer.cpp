@@ -236,13 +236,10 @@ void GlesRenderer::startWarmup() {
             if (programBuilt_[id] && std::this_thread::get_id() != here) warmDraw(id);
         });
     }
-    for (UiPainter::Kind kind : {UiPainter::Pictures, UiPainter::Text}) {
-        uiJob_[kind] = static_cast<int>(jobs.size());
-        jobs.emplace_back([this, kind, here = std::this_thread::get_id()] {
-            if (ui_.buildProgram(kind, uiError_[kind]) && std::this_thread::get_id() != here)
-                ui_.warmDraw(kind);
-        });
-    }
+    uiJob_ = static_cast<int>(jobs.size());
+    jobs.emplace_back([this, here = std::this_thread::get_id()] {
+        if (ui_.buildProgram(uiError_) && std::this_thread::get_id() != here) ui_.warmDraw();
+    });
     // Not more threads than there are processors to run them.
     warmup_.start(warmupMaker_, std::min(warmupThreads_, GlWarmup::processors()), std::move(jobs));
     warmupMaker_ = nullptr;
@@ -351,17 +348,16 @@ void GlesRenderer::awaitProgram(ProgramId id) {
 void GlesRenderer::finishWarmup() {
     warmup_.wait();
     std::fill(std::begin(warmJob_), std::end(warmJob_), -1);
-    std::fill(std::begin(uiJob_), std::end(uiJob_), -1);
+    uiJob_ = -1;
     for (int id = 0; id < ProgramCount; ++id)
         if (programTried_[id] && !programBuilt_[id] && !programError_[id].empty()) {
             engine_.log.warning(fmt::format("render: {}; what it draws is left out", programError_[id]));
             programError_[id].clear();
         }
-    for (std::string& why : uiError_)
-        if (!why.empty()) {
-            engine_.log.warning(fmt::format("render: {}; those widgets are left out", why));
-            why.clear();
-        }
+    if (!uiError_.empty()) {
+        engine_.log.warning(fmt::format("render: {}; the widgets are left out", uiError_));
+        uiError_.clear();
+    }
 }
 
 // ---- Meshes and textures ----
@@ -777,11 +773,10 @@ void GlesRenderer::drawFrame(glm::ivec2 viewport, unsigned target) {
 
     // 3. The widgets, at full resolution.
     glViewport(0, 0, viewport.x, viewport.y);
-    for (int& job : uiJob_)
-        if (job >= 0) {
-            warmup_.waitFor(static_cast<std::size_t>(job));
-            job = -1;
-        }
+    if (uiJob_ >= 0) {
+        warmup_.waitFor(static_cast<std::size_t>(uiJob_));
+        uiJob_ = -1;
+    }
     ui_.draw(frame.ui, viewport, *this);
     stats_.uiDraws = ui_.drawCalls();
     stats_.drawCalls += stats_.uiDraws;

@@ -198,9 +198,9 @@ private:
     bool programTried_[ProgramCount] = {};
     bool programBuilt_[ProgramCount] = {};
     std::string programError_[ProgramCount]; // why a program built on a warm-up thread did not build
-    std::string uiError_[UiPainter::KindCount];
+    std::string uiError_;       // why the widgets' program built on a warm-up thread did not build
     int warmJob_[ProgramCount]; // the warm-up job building each program; -1: none, or done and seen
-    int uiJob_[UiPainter::KindCount] = {-1, -1};
+    int uiJob_ = -1;            // the warm-up job building the widgets' program; -1: none, or done and seen
     GlWarmup::ContextMaker warmupMaker_;
     int warmupThreads_ = 0;
     GlWarmup warmup_;

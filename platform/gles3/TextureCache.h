@@ -18,11 +18,11 @@
 
 class Engine;
 
-/** Where a picture is drawn. On surfaces of the 3D view it repeats and blends between its mip levels
- * (trilinear), so that no bands show where the levels change along a slope. Flat on the screen (sprites) it
- * is clamped to its edges and read from the nearest mip level: a widget keeps its size, and the software
- * driver compiles a smaller widget shader for it. (Glyphs stay trilinear: small text read from one level
- * looks thinner.) */
+/** Where a picture is drawn. Either way it blends between its mip levels (trilinear), so that no bands show
+ * where the levels change along a slope and small text does not look thinner. On surfaces of the 3D view it
+ * repeats; flat on the screen (sprites, and a font's coverage in FontAtlas) it is clamped to its edges. Every
+ * texture on the screen is sampled alike: a software driver compiles a shader once more for each kind of
+ * texture it samples, and the widgets' one program then has one kind. */
 enum class TextureUse { Surface, Screen };
 
 class TextureCache {
@@ -41,8 +41,8 @@ public:
     /** Uploads RGBA pixels (top row first) as a mip-mapped texture for `use`; a picture whose sides are
      * not powers of two is stretched to the next ones up (uploadSize(), resampled()). */
     static unsigned upload(const unsigned char* rgba, int width, int height, TextureUse use);
-    /** The GL minifying filter of a picture drawn for `use`. */
-    static int minFilter(TextureUse use);
+    /** Sets the bound texture's filters and wrapping for `use`. */
+    static void sampleFor(TextureUse use);
     /** The size a picture of width x height goes up at: the next powers of two, unless that would pass
      * maxImagePixels (platform/content/ImageLimits.h), then its own. */
     static void uploadSize(int width, int height, int& toWidth, int& toHeight);

@@ -5,9 +5,7 @@
 #include <epoxy/gl.h>
 #include <glm/common.hpp>
 
-#include "platform/gles3/FontAtlas.h"
 #include "platform/gles3/TextureCache.h"
-#include "platform/render/RenderWorld.h"
 
 namespace {
 constexpr const char* kVertex = R"(#version 300 es
@@ -29,11 +27,9 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColour;
 uniform sampler2D uTexture;
-uniform int uCoverage; // 1: the font atlas, whose one channel is the alpha of white
 out vec4 fragColour;
 void main() {
-    vec4 t = texture(uTexture, vUv);
-    fragColour = vColour * (uCoverage == 1 ? vec4(1.0, 1.0, 1.0, t.r) : t);
+    fragColour = vColour * texture(uTexture, vUv);
 }
 )";
 
@@ -69,11 +65,9 @@ void drawState() {
 
 } // namespace
 
-bool UiPainter::init(std::string& error, const GlProgramCache* cache, bool buildPrograms) {
+bool UiPainter::init(std::string& error, const GlProgramCache* cache, bool buildNow) {
     cache_ = cache;
-    if (buildPrograms)
-        for (Kind kind : {Pictures, Text})
-            if (!buildProgram(kind, error)) return false;
+    if (buildNow && !buildProgram(error)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -85,16 +79,13 @@ bool UiPainter::init(std::string& error, const GlProgramCache* cache, bool build
     return true;
 }
 
-bool UiPainter::buildProgram(Kind kind, std::string& error) {
-    // The text program's define changes nothing in the shader but its name in the program cache.
-    built_[kind] =
-        kind == Text ? programs_[kind].build("ui text", kVertex, kFragment, "#define TEXT 1\n", error, cache_)
-                     : programs_[kind].build("ui", kVertex, kFragment, "", error, cache_);
-    return built_[kind];
+bool UiPainter::buildProgram(std::string& error) {
+    built_ = program_.build("ui", kVertex, kFragment, "", error, cache_);
+    return built_;
 }
 
-void UiPainter::warmDraw(Kind kind) {
-    if (!built_[kind]) return;
+void UiPainter::warmDraw() {
+    if (!built_) return;
     GLuint vao = 0, vbo = 0, ibo = 0;
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
@@ -109,29 +100,14 @@ void UiPainter::warmDraw(Kind kind) {
     const std::uint32_t indices[3] = {0, 1, 2};
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
     describeVertices();
-    // A texture made as the game's own of that kind are: a sprite's picture, or a font's coverage.
+    // A texture made as a sprite's picture is (a font's coverage is made the same way).
     const unsigned char pixels[4 * 4 * 4] = {};
-    FontAtlas font;
-    GLuint picture = 0;
+    const GLuint picture = TextureCache::upload(pixels, 4, 4, TextureUse::Screen);
     glActiveTexture(GL_TEXTURE0);
-    if (kind == Text) {
-        TextureSource coverage;
-        coverage.kind = TextureSource::Kind::Bitmap;
-        coverage.pixels = pixels;
-        coverage.width = coverage.height = 4;
-        coverage.channels = 1;
-        coverage.generation = 1;
-        font.upload(coverage);
-        glBindTexture(GL_TEXTURE_2D, font.texture());
-    } else {
-        picture = TextureCache::upload(pixels, 4, 4, TextureUse::Screen);
-        glBindTexture(GL_TEXTURE_2D, picture);
-    }
-    GlProgram& program = programs_[kind];
-    glUseProgram(program.id());
-    glUniform2f(program.uniform("uScreen"), 2.0f, 2.0f);
-    glUniform1i(program.uniform("uTexture"), 0);
-    glUniform1i(program.uniform("uCoverage"), kind == Text ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glUseProgram(program_.id());
+    glUniform2f(program_.uniform("uScreen"), 2.0f, 2.0f);
+    glUniform1i(program_.uniform("uTexture"), 0);
     drawState();
     glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
     glDisable(GL_BLEND);
@@ -139,14 +115,14 @@ void UiPainter::warmDraw(Kind kind) {
     glDeleteVertexArrays(1, &vao);
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ibo);
-    if (picture) glDeleteTextures(1, &picture);
+    glDeleteTextures(1, &picture);
 }
 
 // ---- Drawing ----
 
 void UiPainter::draw(const UiDrawList& list, glm::ivec2 viewport, TextureResolver& textures) {
     drawCalls_ = 0;
-    if (list.indices.empty()) return;
+    if (list.indices.empty() || !built_) return;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const std::size_t vBytes = list.vertices.size() * sizeof(UiVertex),
@@ -161,20 +137,14 @@ void UiPainter::draw(const UiDrawList& list, glm::ivec2 viewport, TextureResolve
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboBytes_), nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(iBytes), list.indices.data());
-    for (Kind kind : {Pictures, Text}) {
-        if (!built_[kind]) continue;
-        glUseProgram(programs_[kind].id());
-        glUniform2f(programs_[kind].uniform("uScreen"), list.screen.x, list.screen.y);
-        glUniform1i(programs_[kind].uniform("uTexture"), 0);
-        glUniform1i(programs_[kind].uniform("uCoverage"), kind == Text ? 1 : 0);
-    }
+    glUseProgram(program_.id());
+    glUniform2f(program_.uniform("uScreen"), list.screen.x, list.screen.y);
+    glUniform1i(program_.uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     drawState();
     const glm::vec2 scale = glm::vec2(viewport) / list.screen;
-    int current = -1;
     for (const UiCommand& c : list.commands) {
-        const Kind kind = c.coverage ? Text : Pictures;
-        if (c.count == 0 || !built_[kind]) continue;
+        if (c.count == 0) continue;
         if (c.clip.on) {
             const glm::ivec2 lo = glm::ivec2(glm::floor(c.clip.min * scale));
             const glm::ivec2 hi = glm::ivec2(glm::ceil(c.clip.max * scale));
@@ -183,10 +153,6 @@ void UiPainter::draw(const UiDrawList& list, glm::ivec2 viewport, TextureResolve
             glScissor(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
         } else {
             glDisable(GL_SCISSOR_TEST);
-        }
-        if (current != kind) {
-            current = kind;
-            glUseProgram(programs_[kind].id());
         }
         glBindTexture(GL_TEXTURE_2D, textures.glTexture(c.texture));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,

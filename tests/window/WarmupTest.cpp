@@ -1,13 +1,17 @@
 // Start-up GL work on worker threads: every job runs once, on a thread of its own context when one can be
 // made current and on the calling thread otherwise; programs built there draw on the main thread; and the
-// game's first frames look the same whether the renderer's programs were warmed up on threads or not.
+// game's first frames look the same whether the renderer's programs were warmed up on threads or not; and a
+// font's atlas is the same kind of texture as a sprite's picture, so that one widget program draws both.
 #include "game/GameCommands.h"
 #include "game/register.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/gles3/FontAtlas.h"
 #include "platform/gles3/GlProgram.h"
 #include "platform/gles3/GlWarmup.h"
 #include "platform/gles3/GlesRenderer.h"
+#include "platform/gles3/TextureCache.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/scenario/ScenarioRunner.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowPresenter.h"
@@ -237,4 +241,62 @@ TEST(WarmStartTest, AStartThatFindsItsProgramsKeptTakesNoThreads) {
     EXPECT_GT(first, 0) << "an empty program cache: the programs are built on threads";
     EXPECT_EQ(start().first, 0) << "every program kept: no thread, no context";
     std::filesystem::remove_all(dir);
+}
+
+namespace {
+struct Sampling {
+    GLint format = 0, minFilter = 0, magFilter = 0, wrapS = 0, wrapT = 0;
+    bool operator==(const Sampling&) const = default;
+};
+Sampling samplingOf(GLuint texture) {
+    Sampling s;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &s.format);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &s.minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &s.magFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &s.wrapS);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &s.wrapT);
+    return s;
+}
+} // namespace
+
+// The widgets draw pictures and text with one program, which the software driver compiles once per kind of
+// texture it samples: a font's coverage must go up as a sprite's picture does, as the alpha of white.
+TEST(GlWarmupTest, AFontsCoverageGoesUpAsASpritesPictureDoes) {
+    const DriverAllocations ignoredByLeakChecks;
+    std::unique_ptr<Window> window = offscreenWindow();
+    if (!window) GTEST_SKIP() << "no GLES 3 context here";
+    if (epoxy_gl_version() < 31) GTEST_SKIP() << "no texture level queries before GLES 3.1";
+    const unsigned char coverage[4 * 2] = {0, 64, 128, 255, 255, 128, 64, 0};
+    TextureSource bitmap;
+    bitmap.kind = TextureSource::Kind::Bitmap;
+    bitmap.pixels = coverage;
+    bitmap.width = 4;
+    bitmap.height = 2;
+    bitmap.channels = 1;
+    bitmap.generation = 1;
+    FontAtlas atlas;
+    atlas.upload(bitmap);
+    const std::vector<unsigned char> rgba(4 * 2 * 4, 200);
+    const GLuint picture = TextureCache::upload(rgba.data(), 4, 2, TextureUse::Screen);
+    EXPECT_EQ(samplingOf(atlas.texture()), samplingOf(picture));
+    EXPECT_EQ(samplingOf(atlas.texture()).format, GL_RGBA8);
+
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas.texture(), 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    unsigned char read[4 * 2 * 4] = {};
+    glReadPixels(0, 0, 4, 2, GL_RGBA, GL_UNSIGNED_BYTE, read);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(testing::Message() << "texel " << i);
+        EXPECT_EQ(read[i * 4 + 0], 255);
+        EXPECT_EQ(read[i * 4 + 1], 255);
+        EXPECT_EQ(read[i * 4 + 2], 255);
+        EXPECT_EQ(read[i * 4 + 3], coverage[i]) << "the coverage is the alpha";
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &picture);
 }
