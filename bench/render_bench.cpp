@@ -7,7 +7,10 @@
 //                          drawn, and heap allocations per frame once steady
 //   BM_ColdStartToMenu     `shoreline play --frames 30` started as its own process: the time to the first
 //                          drawn frame of the main menu (from the spawn to its line saying so; also as the
-//                          command measures it from its own start), and its resident memory at the menu
+//                          command measures it from its own start), and its resident memory at the menu,
+//                          also above that of a bare SDL2 GLES 3 context (bench/reference/bare_context)
+//   BM_BareContextDrawing  the bare context drawing with 1 or 7 small programs: the driver's own charge for
+//                          drawing at all, above the bare context that only clears
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -170,63 +173,102 @@ static void BM_DrawnLevelFrame(benchmark::State& state) {
     expectWork(state, stats.drawCalls > 0 && stats.sceneDraws > 0, "no draw call was made");
 }
 
+namespace {
+/** What a program started as its own process printed; `ok` when it started and exited with 0. `marker`: the
+ * milliseconds from the spawn until it printed that text go to `seenMs` (-1 when it never did). */
+struct Spawned {
+    bool ok = false;
+    std::string text;
+    double seenMs = -1.0;
+};
+Spawned spawnAndRead(std::vector<std::string> words, const char* marker = nullptr) {
+    Spawned out;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return out;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const int spawned = posix_spawn(&pid, words[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::array<char, 512> buf;
+    for (ssize_t n; (n = read(pipeFds[0], buf.data(), buf.size())) > 0;) {
+        out.text.append(buf.data(), static_cast<std::size_t>(n));
+        if (marker && out.seenMs < 0.0 && out.text.find(marker) != std::string::npos)
+            out.seenMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    if (spawned == 0) waitpid(pid, &status, 0);
+    out.ok = spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return out;
+}
+
+/** The resident memory that bare_context reports with `programs` drawn; 0 when it could not run. */
+double bareContextMegabytes(int programs) {
+    const Spawned bare = spawnAndRead({SHORELINE_BARE_CONTEXT, "--programs", std::to_string(programs)});
+    const std::size_t at = bare.text.find("resident memory ");
+    double mb = 0.0;
+    if (bare.ok && at != std::string::npos) std::sscanf(bare.text.c_str() + at, "resident memory %lf", &mb);
+    return mb;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+} // namespace
+
 static void BM_ColdStartToMenu(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
-    std::vector<double> first, inProcess, rss;
+    std::vector<double> first, inProcess, rss, bare;
     for (auto _ : state) {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) {
-            expectWork(state, false, "no pipe");
+        const Spawned play = spawnAndRead({SHORELINE_BINARY, "--store", ":memory:", "play", "--frames", "30"},
+                                          "first frame after ");
+        const std::size_t at = play.text.find("first frame after ");
+        const std::size_t mem = play.text.find("resident memory ");
+        if (!play.ok || at == std::string::npos || mem == std::string::npos) {
+            expectWork(state, false, ("shoreline play failed: " + play.text).c_str());
             return;
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        std::string binary = SHORELINE_BINARY;
-        std::vector<std::string> words = {binary, "--store", ":memory:", "play", "--frames", "30"};
-        std::vector<char*> argv;
-        for (std::string& w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        const auto started = std::chrono::steady_clock::now();
-        const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        std::string text;
-        std::array<char, 512> buf;
-        double seen = -1.0; // from the spawn to the line that follows the first drawn frame
-        for (ssize_t n; (n = read(pipeFds[0], buf.data(), buf.size())) > 0;) {
-            text.append(buf.data(), static_cast<std::size_t>(n));
-            if (seen < 0.0 && text.find("first frame after ") != std::string::npos)
-                seen = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-                           .count();
-        }
-        close(pipeFds[0]);
-        int status = 0;
-        if (spawned == 0) waitpid(pid, &status, 0);
         double ms = 0, mb = 0;
-        const std::size_t at = text.find("first frame after ");
-        const std::size_t mem = text.find("resident memory ");
-        if (spawned != 0 || status != 0 || at == std::string::npos || mem == std::string::npos) {
-            expectWork(state, false, ("shoreline play failed: " + text).c_str());
-            return;
-        }
-        std::sscanf(text.c_str() + at, "first frame after %lf ms", &ms);
-        std::sscanf(text.c_str() + mem, "resident memory %lf MB", &mb);
-        first.push_back(seen);
+        std::sscanf(play.text.c_str() + at, "first frame after %lf ms", &ms);
+        std::sscanf(play.text.c_str() + mem, "resident memory %lf MB", &mb);
+        first.push_back(play.seenMs);
         inProcess.push_back(ms);
         rss.push_back(mb);
+        bare.push_back(bareContextMegabytes(0)); // in turn with the game's runs, under the same load
     }
-    std::sort(first.begin(), first.end());
-    std::sort(inProcess.begin(), inProcess.end());
-    std::sort(rss.begin(), rss.end());
-    state.counters["first_menu_frame_ms"] = first[first.size() / 2];
-    state.counters["first_frame_in_process_ms"] = inProcess[inProcess.size() / 2];
-    state.counters["rss_at_menu_MB"] = rss[rss.size() / 2];
-    expectWork(state, first[first.size() / 2] > 0.0, "the main menu drew no first frame");
+    state.counters["first_menu_frame_ms"] = median(first);
+    state.counters["first_frame_in_process_ms"] = median(inProcess);
+    state.counters["rss_at_menu_MB"] = median(rss);
+    state.counters["bare_context_MB"] = median(bare);
+    state.counters["above_bare_MB"] = median(rss) - median(bare);
+    expectWork(state, median(first) > 0.0, "the main menu drew no first frame");
+    expectWork(state, median(bare) > 0.0, "bare_context did not run");
+}
+
+static void BM_BareContextDrawing(benchmark::State& state) {
+    // What the driver itself charges for drawing with N small programs, above a context that only clears.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::vector<double> clears, draws;
+    for (auto _ : state) {
+        clears.push_back(bareContextMegabytes(0));
+        draws.push_back(bareContextMegabytes(static_cast<int>(state.range(0))));
+    }
+    state.counters["bare_context_MB"] = median(clears);
+    state.counters["with_programs_MB"] = median(draws);
+    state.counters["above_bare_MB"] = median(draws) - median(clears);
+    expectWork(state, median(clears) > 0.0 && median(draws) > 0.0, "bare_context did not run");
 }
 
 static void registerBenchmarks(const BenchRun& run) {
@@ -240,6 +282,12 @@ static void registerBenchmarks(const BenchRun& run) {
     run.add("BM_ColdStartToMenu", BM_ColdStartToMenu)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(run.iterations(7, 1));
+    run.add("BM_BareContextDrawing", BM_BareContextDrawing)
+        ->ArgName("programs")
+        ->Arg(1)
+        ->Arg(7)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(run.iterations(5, 1));
 }
 
 int main(int argc, char** argv) {
