@@ -9,8 +9,8 @@
 //                          drawn frame of the main menu (from the spawn to its line saying so; also as the
 //                          command measures it from its own start), and its resident memory at the menu,
 //                          also above that of a bare SDL2 GLES 3 context (bench/reference/bare_context)
-//   BM_BareContextDrawing  the bare context drawing with 1 or 7 small programs: the driver's own charge for
-//                          drawing at all, above the bare context that only clears
+//   BM_BareContextDrawing  the bare context drawing with 1 or 6 small programs (as many as the menu draws
+//                          with): the driver's own charge for drawing at all, above a context that clears
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -285,7 +285,7 @@ static void registerBenchmarks(const BenchRun& run) {
     run.add("BM_BareContextDrawing", BM_BareContextDrawing)
         ->ArgName("programs")
         ->Arg(1)
-        ->Arg(7)
+        ->Arg(6)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(run.iterations(5, 1));
 }
