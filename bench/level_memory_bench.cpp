@@ -6,7 +6,9 @@
 //   BM_LevelLoadsInWindow   one level load and its frames; the counters give the resident memory (MB)
 //                           after the first load of level 1, after the last load of level 1 (the same scene
 //                           a round or more later: `growth_MB` is the difference), at the end and at its
-//                           highest, and the loads made
+//                           highest, and the loads made; `growth_after_first_round_MB` is the growth from
+//                           the second load of level 1 on, once the first round has compiled the programs
+//                           that only later levels draw
 //   level_memory_bench --loads N [--frames F] [--every K]
 //       N level loads outside the benchmark harness, printing "loads L level V resident M MB heap H MB"
 //       after the first load and every K loads after it (42 unless given: then always after level 1), and
@@ -107,16 +109,22 @@ private:
     bool drawn_ = false;
 };
 
-/** Resident memory after the first and the latest load of level 1, and the highest seen. */
+/** Resident memory after the first, the second and the latest load of level 1. The first round also
+ * compiles the programs that only later levels draw (a start compiles only the first frame's), so the
+ * growth from the second load on is what keeps rising from round to round; 0 before a second round. */
 struct MemoryFigures {
-    double firstLevelOne = 0.0, lastLevelOne = 0.0;
+    double firstLevelOne = 0.0, secondLevelOne = 0.0, lastLevelOne = 0.0;
+    int levelOneLoads = 0;
 
     void afterLoad(const LevelLoads& run) {
         if (run.level() != 1) return;
         lastLevelOne = statusMegabytes("VmRSS");
-        if (run.loads() == 1) firstLevelOne = lastLevelOne;
+        ++levelOneLoads;
+        if (levelOneLoads == 1) firstLevelOne = lastLevelOne;
+        if (levelOneLoads == 2) secondLevelOne = lastLevelOne;
     }
     double growth() const { return lastLevelOne - firstLevelOne; }
+    double growthAfterFirstRound() const { return levelOneLoads >= 2 ? lastLevelOne - secondLevelOne : 0.0; }
 };
 
 void BM_LevelLoadsInWindow(benchmark::State& state) {
@@ -137,6 +145,7 @@ void BM_LevelLoadsInWindow(benchmark::State& state) {
     state.counters["rss_first_MB"] = figures.firstLevelOne;
     state.counters["rss_last_same_level_MB"] = figures.lastLevelOne;
     state.counters["growth_MB"] = figures.growth();
+    state.counters["growth_after_first_round_MB"] = figures.growthAfterFirstRound();
     state.counters["rss_end_MB"] = statusMegabytes("VmRSS");
     state.counters["rss_highest_MB"] = statusMegabytes("VmHWM");
     state.counters["loads"] = run.loads();
@@ -165,10 +174,11 @@ int printLoads(int loads, int frames, int every) {
             std::fflush(stdout);
         }
     }
-    std::printf("RESULT loads=%d rss_first_MB=%.1f rss_last_same_level_MB=%.1f growth_MB=%.1f "
-                "rss_end_MB=%.1f rss_highest_MB=%.1f\n",
-                run.loads(), figures.firstLevelOne, figures.lastLevelOne, figures.growth(),
-                statusMegabytes("VmRSS"), statusMegabytes("VmHWM"));
+    std::printf("RESULT loads=%d rss_first_MB=%.1f rss_second_MB=%.1f rss_last_same_level_MB=%.1f "
+                "growth_MB=%.1f growth_after_first_round_MB=%.1f rss_end_MB=%.1f rss_highest_MB=%.1f\n",
+                run.loads(), figures.firstLevelOne, figures.secondLevelOne, figures.lastLevelOne,
+                figures.growth(), figures.growthAfterFirstRound(), statusMegabytes("VmRSS"),
+                statusMegabytes("VmHWM"));
     return 0;
 }
 
