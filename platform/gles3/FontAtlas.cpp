@@ -24,9 +24,9 @@ void FontAtlas::upload(const TextureSource& bitmap) {
         std::vector<unsigned char> rgba(pixels * 4, 255);
         for (std::size_t i = 0; i < pixels; ++i)
             rgba[i * 4 + 3] = bitmap.pixels[i];
-        TextureCache::uploadLevels(rgba.data(), bitmap.width, bitmap.height, 4);
+        TextureCache::uploadLevels(rgba.data(), bitmap.width, bitmap.height);
     } else {
-        TextureCache::uploadLevels(bitmap.pixels, bitmap.width, bitmap.height, 4);
+        TextureCache::uploadLevels(bitmap.pixels, bitmap.width, bitmap.height);
     }
     TextureCache::sampleFor(TextureUse::Screen);
 }

@@ -122,9 +122,9 @@ unsigned TextureCache::upload(const unsigned char* rgba, int width, int height, 
     int w = width, h = height;
     uploadSize(width, height, w, h);
     if (w != width || h != height)
-        uploadLevels(resampled(rgba, width, height, w, h, repeat).data(), w, h, 4);
+        uploadLevels(resampled(rgba, width, height, w, h, repeat).data(), w, h);
     else
-        uploadLevels(rgba, width, height, 4);
+        uploadLevels(rgba, width, height);
     sampleFor(use);
     return t;
 }
@@ -137,14 +137,13 @@ void TextureCache::sampleFor(TextureUse use) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
-void TextureCache::uploadLevels(const unsigned char* pixels, int width, int height, int channels) {
-    const GLenum format = channels == 1 ? GL_RED : GL_RGBA;
-    const GLint internal = channels == 1 ? GL_R8 : GL_RGBA8;
+void TextureCache::uploadLevels(const unsigned char* rgba, int width, int height) {
+    constexpr int channels = 4;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     // Each level from the one above: the first from the caller's pixels, with no copy of them.
     std::vector<unsigned char> level, next;
-    const unsigned char* above = pixels;
+    const unsigned char* above = rgba;
     int w = width, h = height;
     for (GLint mip = 1; w > 1 || h > 1; ++mip) {
         const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
@@ -161,7 +160,7 @@ void TextureCache::uploadLevels(const unsigned char* pixels, int width, int heig
                     next[(static_cast<std::size_t>(y) * nw + x) * channels + c] =
                         static_cast<unsigned char>((sum + 2) / 4);
                 }
-        glTexImage2D(GL_TEXTURE_2D, mip, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, next.data());
+        glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
         level.swap(next);
         above = level.data();
         w = nw;

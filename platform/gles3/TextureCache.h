@@ -51,11 +51,11 @@ public:
     static std::vector<unsigned char> resampled(const unsigned char* rgba, int width, int height, int toWidth,
                                                 int toHeight, bool repeat);
     /**
-     * Uploads the levels of the currently bound texture from `pixels` (`channels` bytes each, 1 or 4), each
-     * level a 2 x 2 average of the one before, made here rather than by glGenerateMipmap: the software
-     * driver builds a whole drawing pipeline for that, which costs more memory than the pictures.
+     * Uploads the levels of the currently bound texture from RGBA pixels, each level a 2 x 2 average of the
+     * one before, made here rather than by glGenerateMipmap: the software driver builds a whole drawing
+     * pipeline for that, which costs more memory than the pictures.
      */
-    static void uploadLevels(const unsigned char* pixels, int width, int height, int channels);
+    static void uploadLevels(const unsigned char* rgba, int width, int height);
 
 private:
     unsigned load(std::string_view folder, std::string_view name,
