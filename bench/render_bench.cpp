@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <spawn.h>
 #include <string>
@@ -212,9 +213,12 @@ Spawned spawnAndRead(std::vector<std::string> words, const char* marker = nullpt
     return out;
 }
 
-/** The resident memory that bare_context reports with `programs` drawn; 0 when it could not run. */
-double bareContextMegabytes(int programs) {
-    const Spawned bare = spawnAndRead({SHORELINE_BARE_CONTEXT, "--programs", std::to_string(programs)});
+/** The resident memory that bare_context reports with `programs` drawn (loaded from their binaries in
+ * `binaries` when given); 0 when it could not run. */
+double bareContextMegabytes(int programs, const std::string& binaries = "") {
+    std::vector<std::string> words = {SHORELINE_BARE_CONTEXT, "--programs", std::to_string(programs)};
+    if (!binaries.empty()) words.insert(words.end(), {"--binaries", binaries});
+    const Spawned bare = spawnAndRead(std::move(words));
     const std::size_t at = bare.text.find("resident memory ");
     double mb = 0.0;
     if (bare.ok && at != std::string::npos) std::sscanf(bare.text.c_str() + at, "resident memory %lf", &mb);
@@ -258,13 +262,20 @@ static void BM_ColdStartToMenu(benchmark::State& state) {
 }
 
 static void BM_BareContextDrawing(benchmark::State& state) {
-    // What the driver itself charges for drawing with N small programs, above a context that only clears.
+    // What the driver itself charges for drawing with N small programs, above a context that only clears:
+    // the programs loaded from their binaries, as the game's starts after the first load theirs.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::filesystem::path binaries =
+        std::filesystem::temp_directory_path() / ("shoreline-bare-context-" + std::to_string(getpid()));
+    std::filesystem::create_directories(binaries);
+    const int programs = static_cast<int>(state.range(0));
+    bareContextMegabytes(programs, binaries.string()); // compiles them and keeps their binaries
     std::vector<double> clears, draws;
     for (auto _ : state) {
         clears.push_back(bareContextMegabytes(0));
-        draws.push_back(bareContextMegabytes(static_cast<int>(state.range(0))));
+        draws.push_back(bareContextMegabytes(programs, binaries.string()));
     }
+    std::filesystem::remove_all(binaries);
     state.counters["bare_context_MB"] = median(clears);
     state.counters["with_programs_MB"] = median(draws);
     state.counters["above_bare_MB"] = median(draws) - median(clears);

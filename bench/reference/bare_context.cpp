@@ -6,10 +6,13 @@
 //   bare_context --programs N also draws a full-window rectangle with each of N small programs per frame,
 //                             each sampling one 64 x 64 picture: what a software driver charges for drawing
 //                             with N programs at all (their compiled code, its compiler's code paged in)
+//   ... --binaries DIR        loads each program from its binary in DIR (glProgramBinary), as the game's
+//                             later starts do; a program without one there is compiled and its binary kept
 //
 // It prints "bare context: N programs drawn, resident memory M MB (RENDERER)" and exits with 0, or says why
 // there is no context and exits with 1. The drawing benchmark (render_bench) starts it beside the game.
 #include <SDL.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,8 +50,49 @@ void main() {
 }
 )";
 
-/** A program that samples a picture; `n` makes each one's code its own. */
-GLuint smallProgram(int n) {
+/** Loads program `p` from `path`, a format word and the driver's binary; false when there is none. */
+bool loadBinary(GLuint p, const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::uint32_t format = 0;
+    std::vector<char> bytes;
+    if (std::fread(&format, sizeof format, 1, f) == 1) {
+        char chunk[4096];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    std::fclose(f);
+    if (bytes.empty()) return false;
+    glProgramBinary(p, format, bytes.data(), static_cast<GLsizei>(bytes.size()));
+    GLint linked = GL_FALSE;
+    glGetProgramiv(p, GL_LINK_STATUS, &linked);
+    return linked == GL_TRUE;
+}
+
+void saveBinary(GLuint p, const std::string& path) {
+    GLint length = 0;
+    glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0) return;
+    std::vector<char> bytes(static_cast<std::size_t>(length));
+    GLenum format = 0;
+    glGetProgramBinary(p, length, &length, &format, bytes.data());
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    const std::uint32_t word = format;
+    std::fwrite(&word, sizeof word, 1, f);
+    std::fwrite(bytes.data(), 1, static_cast<std::size_t>(length), f);
+    std::fclose(f);
+}
+
+/** A program that samples a picture; `n` makes each one's code its own. With `binaries`, it comes from its
+ * binary there, or is compiled and its binary kept there. */
+GLuint smallProgram(int n, const std::string& binaries) {
+    const GLuint p = glCreateProgram();
+    const std::string path = binaries.empty() ? "" : binaries + "/program-" + std::to_string(n) + ".bin";
+    if (!path.empty()) {
+        glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+        if (loadBinary(p, path)) return p;
+    }
     const GLuint vs = shader(GL_VERTEX_SHADER, kVertex);
     const GLuint fs = shader(GL_FRAGMENT_SHADER, R"(#version 300 es
 precision mediump float;
@@ -61,7 +105,6 @@ void main() {
                                                      R"(.0 * 0.1 + c.r * c.r, 1.0);
 }
 )");
-    const GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
     glLinkProgram(p);
@@ -69,10 +112,11 @@ void main() {
     glDetachShader(p, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
+    if (!path.empty()) saveBinary(p, path);
     return p;
 }
 
-int run(int programs) {
+int run(int programs, const std::string& binaries) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bare_context: no video: %s\n", SDL_GetError());
         return 1;
@@ -91,7 +135,7 @@ int run(int programs) {
     }
     std::vector<GLuint> drawn;
     for (int i = 0; i < programs; ++i)
-        drawn.push_back(smallProgram(i));
+        drawn.push_back(smallProgram(i, binaries));
     GLuint vao = 0, vbo = 0, picture = 0;
     if (programs > 0) {
         const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
@@ -138,16 +182,19 @@ int run(int programs) {
 
 int main(int argc, char** argv) {
     int programs = 0;
+    std::string binaries;
     for (int i = 1; i < argc; ++i) {
         char* end = nullptr;
         if (std::strcmp(argv[i], "--programs") == 0 && i + 1 < argc &&
             (programs = static_cast<int>(std::strtol(argv[i + 1], &end, 10)), *end == '\0') &&
             programs >= 0 && programs <= 64) {
             ++i;
+        } else if (std::strcmp(argv[i], "--binaries") == 0 && i + 1 < argc && *argv[i + 1]) {
+            binaries = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: bare_context [--programs N]   (N from 0 to 64)\n");
+            std::fprintf(stderr, "usage: bare_context [--programs N] [--binaries DIR]   (N from 0 to 64)\n");
             return 2;
         }
     }
-    return run(programs);
+    return run(programs, binaries);
 }
