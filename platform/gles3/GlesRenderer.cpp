@@ -82,6 +82,18 @@ void seeThroughState() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
 }
+/** The sky's: tested against the opaque surfaces' depths, writing none. */
+void skyState() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+}
+/** The scale-up's: the whole target covered, no depth, no blending. */
+void upscaleState() {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+}
 } // namespace
 
 GlesRenderer::GlesRenderer(Engine& engine) : engine_(engine) {
@@ -268,17 +280,13 @@ void GlesRenderer::warmDraw(ProgramId id) {
         glGenVertexArrays(1, &empty);
         glBindVertexArray(empty);
         if (id == SkyProgram) {
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glDepthMask(GL_FALSE);
+            skyState();
             glDrawArrays(GL_TRIANGLES, 0, 3);
         } else {
             Target low;
             if (ensureTarget(low, {3, 3}, true)) {
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
-                glDisable(GL_DEPTH_TEST);
-                glDepthMask(GL_FALSE);
-                glDisable(GL_BLEND);
+                upscaleState();
                 glUniform1i(p.uniform("uScene"), 0);
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, low.colour);
@@ -650,9 +658,7 @@ void GlesRenderer::opaquePass(const FramePacket& frame) {
 void GlesRenderer::skyPass(const FramePacket& frame, const FrameView& view) {
     // Behind the opaque surfaces: at the far plane, only where nothing was drawn.
     const glm::mat4 inverseViewProj = glm::inverse(view.viewProj);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
+    skyState();
     awaitProgram(SkyProgram);
     if (!programBuilt_[SkyProgram]) return; // logged where it was built
     GlProgram& sky = programs_[SkyProgram];
@@ -794,9 +800,7 @@ void GlesRenderer::upscalePass(unsigned target, glm::ivec2 viewport) {
     // A textured rectangle rather than a scaled blit: the software driver scales a blit several times slower.
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, viewport.x, viewport.y);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
+    upscaleState();
     GlProgram* upscale = program(UpscaleProgram);
     if (!upscale) return;
     glUseProgram(upscale->id());
