@@ -246,6 +246,7 @@ namespace {
 /** A 4 m box standing on sunlit ground; the screen points of its shadow and of ground in the sun. */
 struct SunlitBox {
     glm::ivec2 shadow, sunlit;
+    MeshRenderer* ground = nullptr;
 };
 SunlitBox makeSunlitBox(Engine& e) {
     const Camera& c = cameraAt(e, {0, 20, -20}, {0, 0, 0});
@@ -259,7 +260,7 @@ SunlitBox makeSunlitBox(Engine& e) {
     // where the camera sees the ground past the box's right side.
     const glm::vec3 s = c.worldToScreenPoint({3.5f, 0.0f, 1.5f}, {1280, 720});
     const glm::vec3 lit = c.worldToScreenPoint({-15, 0, -8}, {1280, 720});
-    return {glm::ivec2(s), glm::ivec2(lit)};
+    return {glm::ivec2(s), glm::ivec2(lit), &ground};
 }
 } // namespace
 
@@ -628,13 +629,7 @@ TEST_F(DrawingTest, AFrameThatShowsAPictureForTheFirstTimeKeepsItsShadows) {
     // The ground's picture is read and uploaded in the frame that first draws it, while the shadow map is
     // bound for the view: that frame must look like the next one, shadows and all.
     Engine& e = *engine;
-    cameraAt(e, {0, 20, -20}, {0, 0, 0});
-    MeshRenderer& ground = e.createObject("Ground").add<MeshRenderer>();
-    ground.size = {60, 1, 60};
-    ground.transform().setPosition({0, -0.5f, 0});
-    MeshRenderer& box = e.createObject("Box").add<MeshRenderer>();
-    box.size = {4, 4, 4};
-    box.transform().setPosition({0, 4, 0});
+    MeshRenderer& ground = *makeSunlitBox(e).ground;
     e.runFrame(1.0f / 60);
     auto sand = std::make_shared<Material>();
     sand->texture = "sand";
