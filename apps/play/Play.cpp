@@ -46,11 +46,19 @@ static double residentMegabytes() {
     return kb / 1024.0;
 }
 
+/** The quality the options ask for, or else the stored one, told to the Device (nothing is written here).
+ * Told before the window opens too, so that the renderer's start prepares that quality's programs. */
+static void tellQuality(Engine& engine, const PlayOptions& o) {
+    const bool low =
+        o.quality.empty() ? engine.store().getInt(ProgressKeys::optQuality, 1) == 0 : o.quality == "low";
+    engine.service<Device>().setLowQuality(low);
+}
+
 static void applyQuality(Engine& engine, const PlayOptions& o) {
     StoredSettings& store = engine.store();
     if (!o.quality.empty()) store.setInt(ProgressKeys::optQuality, o.quality == "low" ? 0 : 1);
     // The window draws at the Device's preference, which the options screen changes too.
-    engine.service<Device>().setLowQuality(store.getInt(ProgressKeys::optQuality, 1) == 0);
+    tellQuality(engine, o);
     if (o.fps != 0) store.setInt(ProgressKeys::optFrameRate, o.fps);
     engine.service<Device>().setFrameRate(store.getInt(ProgressKeys::optFrameRate, 60));
 }
@@ -79,14 +87,6 @@ static void showIcon(Engine& engine) {
     engine.service<WindowPresenter>().window()->setIcon(pixels.get(), w, h);
 }
 
-/** The quality the first frame is drawn at, told to the Device before the window opens, so that the
- * renderer's start prepares that quality's programs (nothing is written to the store here). */
-static void showQualityFirst(Engine& engine, const PlayOptions& o) {
-    const bool low =
-        o.quality.empty() ? engine.store().getInt(ProgressKeys::optQuality, 1) == 0 : o.quality == "low";
-    engine.service<Device>().setLowQuality(low);
-}
-
 static WindowOptions windowOptions(const PlayOptions& o) {
     WindowOptions w;
     w.width = o.width;
@@ -98,7 +98,7 @@ static WindowOptions windowOptions(const PlayOptions& o) {
 static bool openScenarioWindow(Engine& engine, const PlayOptions& options, std::ostream& err) {
     WindowPresenter& screen = engine.service<WindowPresenter>();
     std::string why;
-    showQualityFirst(engine, options);
+    tellQuality(engine, options);
     if (!screen.open(windowOptions(options), why)) {
         err << "shoreline: " << why << '\n';
         return false;
@@ -115,7 +115,7 @@ static bool captureFrame(Engine& engine, const PlayOptions& options, const std::
     WindowOptions window = windowOptions(options);
     window.vsync = false;
     window.resizable = false;
-    showQualityFirst(engine, options);
+    tellQuality(engine, options);
     if (!screen.open(window, error)) return false;
     applyQuality(engine, options);
     Device& device = engine.service<Device>();
@@ -154,7 +154,7 @@ static int playCommand(const MakeEngine& makeEngine, const std::string& storePat
     // The driver's program binaries are kept beside the screenshots: a start after the first loads them.
     screen.setProgramCacheFolder((std::filesystem::path(folder) / "shader-cache").string());
     std::string why;
-    showQualityFirst(*engine, o);
+    tellQuality(*engine, o);
     if (!screen.open(windowOptions(o), why)) {
         err << "shoreline play: " << why << '\n';
         return exitNoDisplay;
